@@ -1,0 +1,237 @@
+// The narrow seam between the libraries' logic and the operating system.
+// One function per platform call, in the libraries' own types; the Win32 backend
+// (win32_platform.cpp) is linked into the DLLs, the simulated desktop (tests/sim) into tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(_WIN32)
+#define PLAT_CALLBACK __stdcall
+#else
+#define PLAT_CALLBACK
+#endif
+
+namespace plat {
+
+struct Rect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Point {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Opaque handles: pointer-sized, null when empty, exactly as the platform hands them out.
+struct WindowTag;
+using Window = WindowTag*;  // HWND
+struct MonitorTag;
+using Monitor = MonitorTag*;  // HMONITOR
+struct WinEventHookTag;
+using WinEventHook = WinEventHookTag*;  // HWINEVENTHOOK
+struct HookTag;
+using Hook = HookTag*;  // HHOOK
+using Handle = void*;  // kernel objects: threads, events, processes, snapshots, physical monitors
+struct ModuleTag;
+using Module = ModuleTag*;  // HMODULE
+
+inline Handle InvalidHandle() { return reinterpret_cast<Handle>(static_cast<intptr_t>(-1)); }
+
+// Callback shapes, ABI-identical to the platform's (stdcall on Windows).
+using WinEventProc = void(PLAT_CALLBACK*)(WinEventHook hook, uint32_t event, Window window,
+                                          int32_t object_id, int32_t child_id,
+                                          uint32_t event_thread, uint32_t event_time);
+using LowLevelHookProc = intptr_t(PLAT_CALLBACK*)(int32_t code, uintptr_t message,
+                                                  intptr_t event_record);
+using ThreadProc = uint32_t(PLAT_CALLBACK*)(void* parameter);
+using MonitorEnumProc = int32_t(PLAT_CALLBACK*)(Monitor monitor, void* dc, Rect* clip,
+                                                intptr_t data);
+using WindowEnumProc = int32_t(PLAT_CALLBACK*)(Window window, intptr_t data);
+
+// Records laid out exactly as their platform counterparts (the backend checks sizes and offsets).
+struct KeyboardHookRecord {  // KBDLLHOOKSTRUCT
+  uint32_t vk_code;
+  uint32_t scan_code;
+  uint32_t flags;
+  uint32_t time;
+  uintptr_t extra_info;
+};
+
+struct MonitorInfoEx {  // MONITORINFOEXW
+  uint32_t size;
+  Rect monitor;
+  Rect work;
+  uint32_t flags;
+  char16_t device[32];
+};
+
+struct DisplayDevice {  // DISPLAY_DEVICEW
+  uint32_t size;
+  char16_t device_name[32];
+  char16_t device_string[128];
+  uint32_t state_flags;
+  char16_t device_id[128];
+  char16_t device_key[128];
+};
+
+struct ProcessEntry {  // PROCESSENTRY32W
+  uint32_t size;
+  uint32_t usage;
+  uint32_t process_id;
+  uintptr_t default_heap_id;
+  uint32_t module_id;
+  uint32_t threads;
+  uint32_t parent_process_id;
+  int32_t priority_class_base;
+  uint32_t flags;
+  char16_t exe_file[260];
+};
+
+struct PhysicalMonitor {  // PHYSICAL_MONITOR
+  Handle handle;
+  char16_t description[128];
+};
+
+// DISPLAYCONFIG_PATH_INFO and DISPLAYCONFIG_MODE_INFO: only their sizes matter to us.
+struct alignas(4) DisplayConfigPathInfo {
+  unsigned char bytes[72];
+};
+struct alignas(4) DisplayConfigModeInfo {
+  unsigned char bytes[64];
+};
+
+// Constants of the platform used by the logic.
+inline constexpr uint32_t kEventSystemForeground = 0x0003;
+inline constexpr uint32_t kEventSystemMoveSizeStart = 0x000A;
+inline constexpr uint32_t kEventSystemMoveSizeEnd = 0x000B;
+inline constexpr uint32_t kEventSystemMinimizeEnd = 0x0017;
+inline constexpr uint32_t kWinEventOutOfContext = 0x0000;
+inline constexpr uint32_t kWinEventSkipOwnProcess = 0x0002;
+inline constexpr int32_t kWhKeyboardLL = 13;
+inline constexpr int32_t kWhMouseLL = 14;
+inline constexpr int32_t kHcAction = 0;
+inline constexpr uint32_t kWmKeyDown = 0x0100;
+inline constexpr uint32_t kWmKeyUp = 0x0101;
+inline constexpr uint32_t kWmSysKeyDown = 0x0104;
+inline constexpr uint32_t kWmSysKeyUp = 0x0105;
+inline constexpr uint32_t kWmMouseMove = 0x0200;
+inline constexpr uint32_t kWmLButtonDown = 0x0201;
+inline constexpr uint32_t kWmLButtonUp = 0x0202;
+inline constexpr uint32_t kWmRButtonDown = 0x0204;
+inline constexpr uint32_t kWmRButtonUp = 0x0205;
+inline constexpr uint32_t kSwpShowWindow = 0x0040;
+inline constexpr int32_t kSwShowMaximized = 3;
+inline constexpr uint32_t kGwOwner = 4;
+inline constexpr uint32_t kTh32csSnapProcess = 0x2;
+inline constexpr uint32_t kProcessQueryInformation = 0x0400;
+inline constexpr uint32_t kProcessVmRead = 0x0010;
+inline constexpr uint32_t kDisplayDeviceActive = 0x1;
+inline constexpr uint32_t kDisplayDeviceMirroringDriver = 0x8;
+inline constexpr uint32_t kQdcDatabaseCurrent = 0x4;
+inline constexpr uint32_t kTopologyInternal = 0x1;
+inline constexpr uint32_t kTopologyClone = 0x2;
+inline constexpr int32_t kErrorSuccess = 0;
+inline constexpr uint32_t kWaitObject0 = 0;
+inline constexpr uint32_t kWaitTimeout = 0x102;
+inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
+inline constexpr uint32_t kMcRedGain = 0;
+inline constexpr uint32_t kMcGreenGain = 1;
+inline constexpr uint32_t kMcBlueGain = 2;
+
+// ---- windows, hooks, input (user32) ----
+WinEventHook SetWinEventHook(uint32_t event_min, uint32_t event_max, WinEventProc proc,
+                             uint32_t flags);  // no module, all processes and threads
+bool UnhookWinEvent(WinEventHook hook);
+Hook SetWindowsHookExW(int32_t id, LowLevelHookProc proc);  // no module, all threads
+bool UnhookWindowsHookEx(Hook hook);
+Window GetForegroundWindow();
+bool GetCursorPos(Point* point);
+bool GetWindowRect(Window window, Rect* rect);
+bool SetWindowPos(Window window, Window insert_after, int32_t x, int32_t y, int32_t width,
+                  int32_t height, uint32_t flags);
+bool ShowWindow(Window window, int32_t command);
+bool EnumWindows(WindowEnumProc proc, intptr_t data);
+uint32_t GetWindowThreadProcessId(Window window, uint32_t* process_id);
+Window GetWindow(Window window, uint32_t command);
+bool IsWindowVisible(Window window);
+// Handles messages sent to this thread by other threads (PeekMessageW with PM_NOREMOVE |
+// PM_QS_SENDMESSAGE) without taking any posted message off the queue.
+void PeekSentMessages();
+
+// ---- displays (user32) ----
+bool EnumDisplayMonitors(MonitorEnumProc proc, intptr_t data);  // no DC, no clip rectangle
+bool GetMonitorInfoW(Monitor monitor, MonitorInfoEx* info);
+bool EnumDisplayDevicesW(const char16_t* device, uint32_t index, DisplayDevice* device_out,
+                         uint32_t flags);
+int32_t GetDisplayConfigBufferSizes(uint32_t flags, uint32_t* path_count, uint32_t* mode_count);
+int32_t QueryDisplayConfig(uint32_t flags, uint32_t* path_count, DisplayConfigPathInfo* paths,
+                           uint32_t* mode_count, DisplayConfigModeInfo* modes,
+                           uint32_t* topology_id);
+
+// ---- threads, waiting, locks (kernel32) ----
+Handle CreateThread(ThreadProc proc, void* parameter, bool suspended, uint32_t* thread_id);
+uint32_t ResumeThread(Handle thread);
+uint32_t SuspendThread(Handle thread);
+bool CloseHandle(Handle handle);
+void Sleep(uint32_t milliseconds);
+uint32_t GetCurrentThreadId();
+Handle CreateEventW(bool manual_reset, bool initially_set);
+bool SetEvent(Handle event);
+bool ResetEvent(Handle event);
+uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds);
+// MsgWaitForMultipleObjects on one handle, waking for messages sent to this thread.
+uint32_t MsgWaitForSingleObject(Handle handle, uint32_t milliseconds);
+inline constexpr uint32_t kWaitMessage = 1;  // WAIT_OBJECT_0 + 1: a message arrived
+
+// A slim reader/writer lock used exclusively; storage is one pointer, zero when unlocked.
+struct LockWord {
+  void* word = nullptr;
+};
+void AcquireSRWLockExclusive(LockWord* lock);
+void ReleaseSRWLockExclusive(LockWord* lock);
+
+// The module that contains the code at `address`, with its reference count raised
+// (GetModuleHandleExW with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS); null on failure.
+Module AddModuleReference(const void* address);
+// FreeLibraryAndExitThread: drops a module reference and ends the calling thread. It does not
+// return on Windows; the simulated platform records the release and returns, so a caller returns
+// from its thread procedure right after it.
+void FreeLibraryAndExitThread(Module module, uint32_t exit_code);
+
+// ---- process heap (kernel32) ----
+// HeapAlloc on the process heap with HEAP_ZERO_MEMORY; null when no memory is available.
+void* HeapAlloc(std::size_t bytes);
+bool HeapFree(void* block);
+
+// ---- processes (kernel32, shlwapi) ----
+Handle CreateToolhelp32Snapshot(uint32_t flags, uint32_t process_id);
+bool Process32FirstW(Handle snapshot, ProcessEntry* entry);
+bool Process32NextW(Handle snapshot, ProcessEntry* entry);
+Handle OpenProcess(uint32_t access, bool inherit, uint32_t process_id);
+bool QueryFullProcessImageNameW(Handle process, uint32_t flags, char16_t* buffer, uint32_t* size);
+const char16_t* PathFindFileNameW(const char16_t* path);
+
+// ---- monitor configuration over DDC/CI (dxva2) ----
+bool GetNumberOfPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t* count);
+bool GetPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t count, PhysicalMonitor* monitors);
+bool DestroyPhysicalMonitors(uint32_t count, PhysicalMonitor* monitors);
+bool SetMonitorBrightness(Handle monitor, uint32_t value);
+bool GetMonitorBrightness(Handle monitor, uint32_t* minimum, uint32_t* current, uint32_t* maximum);
+bool SetMonitorContrast(Handle monitor, uint32_t value);
+bool GetMonitorContrast(Handle monitor, uint32_t* minimum, uint32_t* current, uint32_t* maximum);
+bool SetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t value);
+bool GetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t* minimum,
+                                  uint32_t* current, uint32_t* maximum);
+bool SetVCPFeature(Handle monitor, uint8_t code, uint32_t value);
+bool GetVCPFeatureAndVCPFeatureReply(Handle monitor, uint8_t code, uint32_t* code_type,
+                                     uint32_t* current, uint32_t* maximum);
+bool GetCapabilitiesStringLength(Handle monitor, uint32_t* length);
+bool CapabilitiesRequestAndCapabilitiesReply(Handle monitor, char* buffer, uint32_t length);
+
+}  // namespace plat

@@ -1,0 +1,180 @@
+// The simulated platform: a desktop with monitors, windows, processes, hooks, display devices,
+// display configuration and DDC/CI monitors, behind the same plat:: functions as the Win32
+// backend. Every call is logged with its arguments and any operation can be made to fail.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace sim {
+
+// One logged platform call: the operation's name, its arguments as numbers (handles, values,
+// pointers' targets where meaningful) and any text argument.
+struct Call {
+  std::string op;
+  std::vector<int64_t> args;
+  std::u16string text;
+  uint32_t thread = 0;
+  uint64_t time_ms = 0;  // simulated clock: advanced by recorded sleeps
+};
+std::string ToString(const Call& call);  // "op arg1 arg2 ..." with text in quotes
+
+struct SimMonitor {
+  std::u16string device;  // szDevice, e.g. \\.\DISPLAY1
+  plat::Rect monitor;
+  plat::Rect work;
+  bool info_fails = false;              // GetMonitorInfoW fails for this one
+  std::vector<int> physical;            // indexes into Desktop::ddc behind this display
+  bool physical_count_fails = false;    // GetNumberOfPhysicalMonitorsFromHMONITOR fails
+  bool physical_get_fails = false;      // GetPhysicalMonitorsFromHMONITOR fails
+};
+
+struct SimWindow {
+  uint32_t process_id = 0;
+  plat::Window owner = nullptr;
+  bool visible = true;
+  plat::Rect rect;
+  bool maximized = false;
+};
+
+struct SimProcess {
+  uint32_t process_id = 0;
+  std::u16string exe_file;    // as the snapshot lists it
+  std::u16string image_path;  // as QueryFullProcessImageNameW gives it
+  bool can_open = true;
+};
+
+struct SimDisplayDevice {
+  std::u16string device_name;
+  std::u16string device_string;
+  uint32_t state_flags = 0;
+  std::u16string device_id;
+  std::vector<SimDisplayDevice> monitors;  // for an adapter: the monitors attached to it
+};
+
+// A DDC/CI monitor: a VCP register file, the two vendor pages and a capabilities string.
+struct DdcMonitor {
+  plat::Handle handle = nullptr;  // assigned by the desktop
+  uint32_t brightness[3] = {0, 50, 100};  // minimum, current, maximum
+  uint32_t contrast[3] = {0, 50, 100};
+  uint32_t gain[3][3] = {{0, 50, 100}, {0, 50, 100}, {0, 50, 100}};
+  std::map<uint8_t, std::pair<uint32_t, uint32_t>> vcp;  // code -> current, maximum
+  // Vendor pages: selector 0xE0 (items 0..6, data 0xE1) and 0xE7 (items 0..2, data 0xE8).
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> page_e0, page_e7;  // item -> current, maximum
+  uint32_t selected_e0 = 0, selected_e7 = 0;
+  // Serial number: with item 3 of 0xE0 selected, a write to 0xE1 picks the chunk a read returns.
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> serial_chunks;
+  uint32_t serial_chunk = 0;
+  std::string capabilities;       // without terminator
+  int64_t capabilities_length = -1;  // reported length; -1: size + 1
+  bool capabilities_unterminated = false;  // fill the buffer without a terminator
+};
+
+struct WinEventHookRecord {
+  plat::WinEventHook handle;
+  uint32_t event_min, event_max, flags;
+  plat::WinEventProc proc;
+  uint32_t thread;
+  bool live = true;
+};
+
+struct LowLevelHookRecord {
+  plat::Hook handle;
+  int32_t id;
+  plat::LowLevelHookProc proc;
+  uint32_t thread;
+  bool live = true;
+};
+
+struct Desktop {
+  std::vector<SimMonitor> monitors;             // HMONITOR of monitors[i] is MonitorHandle(i)
+  std::vector<std::pair<plat::Window, SimWindow>> windows;  // z-order, top first
+  plat::Window foreground = nullptr;
+  plat::Point cursor;
+  std::vector<SimProcess> processes;
+  std::vector<SimDisplayDevice> adapters;
+  std::vector<DdcMonitor> ddc;
+  // Display configuration.
+  uint32_t config_paths = 1, config_modes = 2;
+  uint32_t config_topology = plat::kTopologyInternal;
+  int32_t config_sizes_result = plat::kErrorSuccess;
+  int32_t config_query_result = plat::kErrorSuccess;
+  uint32_t config_grow_paths = 0;  // paths added between the size query and the query
+  // Hooks.
+  std::vector<WinEventHookRecord> win_event_hooks;
+  std::vector<LowLevelHookRecord> low_level_hooks;
+  // Bookkeeping.
+  std::map<plat::Handle, int> destroyed_physical;  // handle -> times destroyed
+  int module_references = 0;
+  int open_kernel_handles = 0;  // threads, events, processes, snapshots not yet closed
+};
+
+// ---- the desktop ----
+// Resets everything: an empty desktop, no hooks, no failures, an empty log, sleeps recorded.
+void Reset();
+// Runs `fn` on the desktop under its lock (for setup and inspection from tests).
+void With(const std::function<void(Desktop&)>& fn);
+Desktop& Unlocked();  // direct access for single-threaded tests
+
+plat::Monitor MonitorHandle(int index);
+// Adds a display; returns its index.
+int AddMonitor(std::u16string device, plat::Rect work, plat::Rect monitor = {});
+plat::Window AddWindow(uint32_t process_id, plat::Rect rect, bool visible = true,
+                       plat::Window owner = nullptr);
+void SetForeground(plat::Window window);
+void SetCursor(int32_t x, int32_t y);
+void MoveWindowTo(plat::Window window, plat::Rect rect);
+plat::Rect WindowRect(plat::Window window);
+bool WindowMaximized(plat::Window window);
+void AddProcess(uint32_t process_id, std::u16string exe_file, std::u16string image_path,
+                bool can_open = true);
+// Adds a DDC/CI monitor behind display `monitor_index`; returns its index in Desktop::ddc.
+int AddPhysicalMonitor(int monitor_index);
+DdcMonitor& Ddc(int index);
+
+// ---- failures ----
+// The next `count` calls of `op` fail (count < 0: every call from now on).
+void FailNext(const std::string& op, int count = 1);
+void ClearFailures();
+
+// ---- the log ----
+std::vector<Call> Log();
+std::vector<Call> Log(const std::string& op);
+std::vector<std::string> LogLines();  // ToString of every call
+void ClearLog();
+// Operations that are counted but not logged (the tracker's pass calls in threaded tests).
+void SetQuiet(const std::vector<std::string>& ops);
+int CallCount(const std::string& op);
+
+// ---- sleeping ----
+// Recorded: Sleep logs its argument and advances the simulated clock without pausing.
+// Real: Sleep pauses for real (scaled by `divisor`: 16 ms becomes 16/divisor ms, at least a yield).
+void SetRealSleep(bool real, uint32_t divisor = 1);
+uint64_t NowMs();
+
+// ---- events and input ----
+// Delivers a window event to every live window-event hook whose range holds it, on the calling
+// thread (as the installing thread's message loop would).
+void RaiseWinEvent(uint32_t event, plat::Window window = nullptr);
+// Delivers a low-level input event to every live hook of that kind; returns the last result.
+intptr_t SendKey(uint32_t message, uint32_t vk_code);
+intptr_t SendMouse(uint32_t message);
+int LiveWinEventHooks();
+int LiveLowLevelHooks();
+
+// ---- threads ----
+// Messages sent to a thread: `SendToThread` queues `fn` for `thread_id` and waits until that thread
+// runs it in PeekSentMessages or MsgWaitForSingleObject (what SendMessage does to a window of
+// another thread). Returns false when `timeout_ms` passed first (the message is then dropped).
+bool SendToThread(uint32_t thread_id, const std::function<void()>& fn, uint32_t timeout_ms);
+// Runs the messages queued for the calling thread.
+void PumpSentMessages();
+int RunningThreads();  // threads created through the platform that have not ended
+
+}  // namespace sim
