@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every test: native (plain, AddressSanitizer + UBSan, ThreadSanitizer), the fuzzer for a
+# bounded time, and the cross-built DLLs under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+presets=(linux asan tsan)
+[[ -f CMakePresets.json ]] && grep -q '"name": "fuzz"' CMakePresets.json && presets+=(fuzz)
+presets+=(windows)
+
+for preset in "${presets[@]}"; do
+  echo "=== $preset ==="
+  start=$SECONDS
+  cmake --workflow --preset "$preset"
+  echo "=== $preset passed in $((SECONDS - start)) s ==="
+done
+echo "all test presets passed: ${presets[*]}"
