@@ -1,0 +1,391 @@
+// P/Invoke declarations for .NET hosts of Zonara_API.dll and Dimora_API.dll (x86 processes only:
+// the DLLs are 32-bit). Every export is __cdecl; one-byte bool results are marshalled as U1.
+//
+// Callbacks: the library may call a delegate long after the call that registered it, so keep
+// the delegate in a field for as long as it is registered (a delegate that was only a local
+// variable is collected by the garbage collector and the next call crashes the process).
+// Zonara_API calls it from three threads (tracker, the thread that enabled layouts, the hook
+// thread): marshal to the UI thread with BeginInvoke (Invoke is allowed too, the library does not
+// deadlock on it). Dimora_API calls it on the thread that enabled the watcher.
+using System;
+using System.Runtime.InteropServices;
+
+namespace Vemo.Interop
+{
+    /// <summary>Receives one UTF-16 message; the result is ignored except by the re-send exports.</summary>
+    [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+    public delegate int ZonaraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+
+    /// <summary>Receives the file name of a listed application that came to the foreground.</summary>
+    [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+    public delegate int DimoraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+
+    /// <summary>Zonara_API.dll: window layout zones.</summary>
+    public static class ZonaraApi
+    {
+        public const string Dll = "Zonara_API.dll";
+
+        /// <summary>Selects the slot's template; 14 switches the slot to its customised layout (template + shifts).</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_zonara", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void vemo_set_zonara(int slot, int template_id);
+
+        /// <summary>Sets only the template of the slot's customised layout.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_zonara_forCustomize", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void vemo_set_zonara_forCustomize(int slot, int template_id);
+
+        /// <summary>Sets the customised layout's template and first split shift (pixels); shifts apply at once.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_Customize_shift_1", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void vemo_set_Customize_shift_1(int slot, int template_id, int shift);
+
+        /// <summary>Sets the customised layout's template and second split shift (pixels); shifts apply at once.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_Customize_shift_2", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void vemo_set_Customize_shift_2(int slot, int template_id, int shift);
+
+        /// <summary>Stores free rectangle `row` (0..3, shared by all slots, virtual-screen pixels) and sets the slot's template (pass 14 to use the rectangles).</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_CustomizeTemplate", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void vemo_set_CustomizeTemplate(int slot, int template_id, int row, int x, int y, int width, int height);
+
+        /// <summary>The slot's current template id.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_get_zonara_template", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_get_zonara_template(int slot);
+
+        /// <summary>An edge of the slot's registered work area (0 for a slot never registered).</summary>
+        [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Left", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_get_WorkingArea_Left(int slot);
+
+        [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Top", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_get_WorkingArea_Top(int slot);
+
+        [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Right", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_get_WorkingArea_Right(int slot);
+
+        [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Bottom", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_get_WorkingArea_Bottom(int slot);
+
+        /// <summary>Accepted for compatibility; has no effect.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_detect_if_Win10", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void vemo_detect_if_Win10(int is_windows_10);
+
+        /// <summary>Registers the display named `device_name` (e.g. "\\\\.\\DISPLAY1", exact case) under `slot`: stores its work area. Returns 0 for a negative slot (or one above 9, or a name of 255 units or more), else 1, also when no display matched.</summary>
+        [DllImport(Dll, EntryPoint = "init_Zonara", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int init_Zonara(int slot, [MarshalAs(UnmanagedType.LPWStr)] string device_name);
+
+        /// <summary>Copies the slot's template to every other registered slot with the same work area; returns the highest such slot, or -1.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_Zonara_detect_if_clone_mode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_Zonara_detect_if_clone_mode(int slot);
+
+        /// <summary>Sets the slot's template and enables layouts: starts the tracker thread and installs the move/size hook on the calling thread. Returns 1 when the hook was installed.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_init_zonara_setting", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_init_zonara_setting(int slot, int template_id);
+
+        /// <summary>Releases the move/size hook and ends the tracker thread. Returns nonzero on success, 0 when nothing was enabled.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_unhook_Zonara_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_unhook_Zonara_event();
+
+        /// <summary>As vemo_unhook_Zonara_event, and also releases the keyboard and mouse hooks.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_unhook_windows_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_unhook_windows_event();
+
+        /// <summary>Registers the callback (replaces any earlier one). Any thread.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_SetCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void Zonara_SetCallback(ZonaraNotifyCallback callback);
+
+        /// <summary>Sends the last message again on the calling thread; returns the callback's result (0 when no callback is registered). Before any message the callback receives a null pointer.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_SetAppNameCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_SetAppNameCallback();
+
+        /// <summary>Low-level keyboard hook: left Shift + S sends "HKEY", any key release "ESC". Returns 1 when installed.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_hotkey_KB_detection", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_hotkey_KB_detection();
+
+        /// <summary>Low-level mouse hook: left or right button release sends "ESC". Returns 1 when installed.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_hotkey_Mouse_detection", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_hotkey_Mouse_detection();
+
+        /// <summary>Low-level mouse hook: left button press sends "mouseclick". Returns 1 when installed. Replaces the other mouse hook.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_Customize_hotkey_Mouse_detection", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_Customize_hotkey_Mouse_detection();
+
+        /// <summary>Release the keyboard / mouse hook; nonzero on success, 0 when none is installed.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_unhook_KB_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_unhook_KB_event();
+
+        [DllImport(Dll, EntryPoint = "vemo_unhook_Mouse_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_unhook_Mouse_event();
+
+        /// <summary>Maximizes the first unowned visible top-level window of the process whose executable file name is `exe_file_name` (exact case, no directory), then for quadrant 1..4 moves it into that 960x540 quadrant of the 1920x1080 area at the origin. Returns the move's result (nonzero on success, 0 when no window was found) for 1..4, else the quadrant value.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_zonara_set_app_location", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_zonara_set_app_location([MarshalAs(UnmanagedType.LPWStr)] string exe_file_name, int quadrant);
+
+        /// <summary>The same for a process id; the second argument is ignored.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_applocation_by_pid", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_set_applocation_by_pid(uint process_id, int ignored, int quadrant);
+
+        [DllImport(Dll, EntryPoint = "GetCurrentDisplayConfig", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetCurrentDisplayConfig();
+    }
+
+    /// <summary>Dimora_API.dll: monitor settings over DDC/CI.</summary>
+    public static class DimoraApi
+    {
+        public const string Dll = "Dimora_API.dll";
+
+        /// <summary>Binds the physical monitor behind the display `device_name` (exact case). select_flag 1 picks the physical monitor at physical_index (when there are several and the index is valid), else the first. index (&gt;= 0) is the host's number, returned by Vemo_get_Monitor_index. true when bound.</summary>
+        [DllImport(Dll, EntryPoint = "init_MCCS", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool init_MCCS(int index, [MarshalAs(UnmanagedType.LPWStr)] string device_name, int select_flag, int physical_index);
+
+        /// <summary>Releases the bound physical monitors (each handle once); harmless when nothing is bound.</summary>
+        [DllImport(Dll, EntryPoint = "FreePhysicalMonitor", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void FreePhysicalMonitor();
+
+        /// <summary>The index of the last init_MCCS with a non-negative index; -1 before any.</summary>
+        [DllImport(Dll, EntryPoint = "Vemo_get_Monitor_index", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Vemo_get_Monitor_index();
+
+        [DllImport(Dll, EntryPoint = "Monitor_SET_Brightness", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_Brightness(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_Brightness", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_Brightness(out uint minimum, out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_SET_Contrast", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_Contrast(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_Contrast", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_Contrast(out uint minimum, out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_SET_Rgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_Rgain(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_Rgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_Rgain(out uint minimum, out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_SET_Ggain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_Ggain(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_Ggain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_Ggain(out uint minimum, out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_SET_Bgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_Bgain(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_Bgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_Bgain(out uint minimum, out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_SET_Saturation", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_Saturation(uint value);
+
+        /// <summary>VCP 0x8A</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_GET_Saturation", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_Saturation(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_SET_SPK_Volume", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_SPK_Volume(uint value);
+
+        /// <summary>VCP 0x62</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_GET_SPK_Volume", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_SPK_Volume(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_FactoryReset", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_FactoryReset();
+
+        /// <summary>VCP 0x04 &lt;- 1</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Set_PowerModeControl", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_PowerModeControl(uint value);
+
+        /// <summary>VCP 0xD6</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Set_DisplayMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_DisplayMode(uint value);
+
+        /// <summary>VCP 0xE2</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_GET_DisplayMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_DisplayMode(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_BlackBoost", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_BlackBoost(uint value);
+
+        /// <summary>VCP 0xE5</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_GET_BlackBoost", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_BlackBoost(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Query_SupportDisplayMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Query_SupportDisplayMode(out uint current, out uint maximum);
+
+        /// <summary>0xE3</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Query_ModelCategory", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Query_ModelCategory(out uint current, out uint maximum);
+
+        /// <summary>Any VCP code (low 8 bits of `code`). The getter passes the host's pointers straight through.</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_SET_VCP_code", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_SET_VCP_code(uint code, uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Get_VCP_code", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Get_VCP_code(uint code, out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Get_VCP_code_BCB", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Get_VCP_code_BCB(uint code, out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_KeyLock", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_KeyLock(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_KeyLock", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_KeyLock(out uint current, out uint maximum);
+
+        /// <summary>gated</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Set_PowerKey", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_PowerKey(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_PowerKey", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_PowerKey(out uint current, out uint maximum);
+
+        /// <summary>gated</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Set_PowerIndicator", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_PowerIndicator(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_PowerIndicator", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_PowerIndicator(out uint current, out uint maximum);
+
+        /// <summary>gated</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_GET_SN_number", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_SN_number(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_OD", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_OD(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_OD", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_OD(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_RefreshRate", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_RefreshRate(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_RefreshRate", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_RefreshRate(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_AimType", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_AimType(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_AimType", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_AimType(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_BlueLight", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_BlueLight(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_BlueLight", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_BlueLight(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_Gamma", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_Gamma(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_Gamma", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_Gamma(out uint current, out uint maximum);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Set_ColorTemp", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Set_ColorTemp(uint value);
+
+        [DllImport(Dll, EntryPoint = "Monitor_GET_ColorTemp", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_GET_ColorTemp(out uint current, out uint maximum);
+
+        /// <summary>Reads the capabilities string; sets the key-lock, power-key and power-indicator flags that gate their getters. true when the list was read (see the README for the failure cases).</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Get_VCP_Support_List", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Get_VCP_Support_List();
+
+        /// <summary>The same, also filling whether overdrive and refresh rate are offered (1/0 each).</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Decode_VCP_String", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool Monitor_Decode_VCP_String([MarshalAs(UnmanagedType.U1)] out bool overdrive, [MarshalAs(UnmanagedType.U1)] out bool refresh_rate);
+
+        [DllImport(Dll, EntryPoint = "Monitor_Get_SN", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Monitor_Get_SN(out uint current, out uint maximum, int chunk_index, uint delay_ms);
+
+        /// <summary>true when an active monitor of the maker (build setting MAKER_PNP_ID) is attached.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_query_monitor_model_name", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool vemo_query_monitor_model_name();
+
+        /// <summary>Empties the list.</summary>
+        [DllImport(Dll, EntryPoint = "init_AppSync", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void init_AppSync();
+
+        /// <summary>Adds an application (executable file name, ASCII letters compared case-insensitively) with a display mode (99: the watcher's default mode); keep_mode != 0 keeps an existing row's mode. true when the name was already listed, false when appended (or refused: null, 260+ units).</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_app_string", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool vemo_set_app_string([MarshalAs(UnmanagedType.LPWStr)] string exe_file_name, int mode, int keep_mode);
+
+        /// <summary>Removes the row whose name is exactly `exe_file_name`; true when one was removed.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_delete_AppfromList", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool vemo_delete_AppfromList([MarshalAs(UnmanagedType.LPWStr)] string exe_file_name);
+
+        /// <summary>Does nothing.</summary>
+        [DllImport(Dll, EntryPoint = "print_App_list", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void print_App_list();
+
+        /// <summary>Registers the callback; returns it. It receives the file name of a listed application that came to the foreground.</summary>
+        [DllImport(Dll, EntryPoint = "SetCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr SetCallback(DimoraNotifyCallback callback);
+
+        /// <summary>Sends the last examined file name again (null before any); returns the callback's result, 0 when no callback is registered.</summary>
+        [DllImport(Dll, EntryPoint = "SetAppNameCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int SetAppNameCallback();
+
+        /// <summary>Stores the default display mode and installs the foreground hook on the calling thread (which must pump messages); true when installed. A second call replaces the first hook.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_init_windows_evenet_hook", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool vemo_init_windows_evenet_hook(int default_mode);
+
+        /// <summary>Removes the foreground hook; nonzero on success, 0 when none is installed.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_unhook_windows_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_unhook_windows_event();
+
+        [DllImport(Dll, EntryPoint = "GetCurrentDisplayConfig", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetCurrentDisplayConfig();
+    }
+}
