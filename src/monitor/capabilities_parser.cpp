@@ -1,5 +1,6 @@
 // Capabilities string parser: finds the E0 page item list and matches its space-separated tokens
-// whole against the page item codes. Monitor data is outside input: every scan is bounded by the span.
+// whole against the page item codes. Monitor data is outside input, so every scan stays inside
+// the span.
 #include "monitor/capabilities_parser.h"
 
 #include <cstring>

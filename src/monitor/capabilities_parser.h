@@ -1,5 +1,5 @@
 // Reads the manufacturer page items out of a monitor's capabilities string: the values listed
-// after "E0(" behind the "vcp" group tag. Pure code over a byte span; the monitor is not asked here.
+// after "E0(" behind the "vcp" group tag. Pure code over a byte span; no monitor is asked here.
 #pragma once
 
 #include <cstddef>

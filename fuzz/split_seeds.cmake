@@ -1,0 +1,17 @@
+# Writes each non-empty line of SEED_FILE into its own file under OUT_DIR: one capabilities
+# string per seed. Run with: cmake -DSEED_FILE=... -DOUT_DIR=... -P split_seeds.cmake
+cmake_policy(VERSION 3.25)
+if(NOT EXISTS "${SEED_FILE}")
+  message(FATAL_ERROR "seed file '${SEED_FILE}' not found")
+endif()
+file(MAKE_DIRECTORY "${OUT_DIR}")
+file(STRINGS "${SEED_FILE}" lines)
+set(index 0)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  math(EXPR index "${index} + 1")
+  file(WRITE "${OUT_DIR}/seed_${index}" "${line}")
+endforeach()
+message(STATUS "wrote ${index} seeds to ${OUT_DIR}")
