@@ -46,6 +46,7 @@ struct World {
   std::set<std::string> quiet;
   std::map<std::string, int> counts;
   std::map<std::string, int> failures;
+  std::map<std::string, int> failure_skips;  // calls of an op that succeed before its failures
   bool real_sleep = false;
   uint32_t sleep_divisor = 1;
   uint64_t clock_ms = 0;
@@ -92,6 +93,11 @@ bool Record(const std::string& op, std::vector<int64_t> args, std::u16string tex
   }
   auto it = w.failures.find(op);
   if (it == w.failures.end() || it->second == 0) return false;
+  auto skip = w.failure_skips.find(op);
+  if (skip != w.failure_skips.end() && skip->second > 0) {
+    --skip->second;
+    return false;
+  }
   if (it->second > 0) --it->second;
   return true;
 }
@@ -147,6 +153,7 @@ void Reset() {
   w.quiet.clear();
   w.counts.clear();
   w.failures.clear();
+  w.failure_skips.clear();
   w.real_sleep = false;
   w.sleep_divisor = 1;
   w.clock_ms = 0;
@@ -241,11 +248,19 @@ DdcMonitor& Ddc(int index) { return W().desktop.ddc.at(index); }
 void FailNext(const std::string& op, int count) {
   Lock lock(W().mu);
   W().failures[op] = count;
+  W().failure_skips.erase(op);
+}
+
+void FailAfter(const std::string& op, int skip, int count) {
+  Lock lock(W().mu);
+  W().failures[op] = count;
+  W().failure_skips[op] = skip;
 }
 
 void ClearFailures() {
   Lock lock(W().mu);
   W().failures.clear();
+  W().failure_skips.clear();
 }
 
 std::vector<Call> Log() {

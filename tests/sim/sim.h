@@ -141,6 +141,9 @@ DdcMonitor& Ddc(int index);
 // ---- failures ----
 // The next `count` calls of `op` fail (count < 0: every call from now on).
 void FailNext(const std::string& op, int count = 1);
+// The next `skip` calls of `op` succeed, then the `count` after them fail (the third SetVCPFeature
+// of a sequence, say).
+void FailAfter(const std::string& op, int skip, int count = 1);
 void ClearFailures();
 
 // ---- the log ----
