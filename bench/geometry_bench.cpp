@@ -1,0 +1,194 @@
+// Cost of the zone geometry: the tracker's ten-slot hover scan and the drop's visit for every
+// template, and one drop rectangle. Global operator new/delete are replaced with counting
+// versions; a benchmark whose timed loop allocates reports an error instead of a time.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "layout/geometry.h"
+
+namespace {
+
+int64_t g_allocations = 0;  // operator new calls; the benchmarks run on one thread
+
+void* CountedAlloc(std::size_t size) {
+  ++g_allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+  ++g_allocations;
+  const auto a = static_cast<std::size_t>(align);
+  return std::aligned_alloc(a, (size + a - 1) / a * a);
+}
+
+// Out of line, so that the compiler does not pair an inlined new with free().
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = CountedAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAlloc(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  if (void* p = CountedAlignedAlloc(size, align)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+
+namespace {
+
+using zonara::DropBox;
+using zonara::Purpose;
+using zonara::SlotGeometry;
+
+constexpr int kSlots = 10;
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1040;
+constexpr int kPoints = 1024;  // a power of two
+
+struct Desk {
+  SlotGeometry slots[kSlots];
+  plat::Rect custom[4];
+  plat::Point points[kPoints];
+};
+
+// Ten displays side by side, all on one template with shifts of both signs, and cursor points
+// spread over the whole desktop (a few on the edges and outside it). With `last_slot` every
+// point lies in slot 9, so every scan tests all ten work areas.
+Desk MakeDesk(int32_t template_id, bool last_slot) {
+  Desk d{};
+  for (int j = 0; j < kSlots; ++j) {
+    d.slots[j].work = {j * kWidth, 0, (j + 1) * kWidth, kHeight};
+    d.slots[j].template_id = template_id;
+    d.slots[j].shift_1 = (j % 2 == 0) ? 37 : -41;
+    d.slots[j].shift_2 = (j % 3 == 0) ? -23 : 19;
+  }
+  d.custom[0] = {100, 100, 900, 700};
+  d.custom[1] = {800, 0, 1920, 1040};
+  d.custom[2] = {9 * kWidth, 0, 9 * kWidth + 960, 1040};
+  d.custom[3] = {9 * kWidth + 900, 500, 10 * kWidth, 1040};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int32_t>((seed >> 8) % range);
+  };
+  for (plat::Point& p : d.points) {
+    const int32_t x0 = last_slot ? 9 * kWidth : 0;
+    const int32_t span = last_slot ? kWidth : kSlots * kWidth;
+    p = {x0 + next(static_cast<uint32_t>(span)), next(kHeight + 20) - 10};
+  }
+  return d;
+}
+
+void FinishAllocationCheck(benchmark::State& state, int64_t before) {
+  const int64_t allocations = g_allocations - before;
+  state.counters["allocs"] = static_cast<double>(allocations);
+  if (allocations != 0) state.SkipWithError("the geometry allocated during the timed loop");
+}
+
+// The tracker's scan: the first slot whose work area holds the cursor decides, except that a
+// template-14 slot only records its zone and lets the scan go on.
+void BM_HoverScan(benchmark::State& state) {
+  const auto template_id = static_cast<int32_t>(state.range(0));
+  const Desk desk = MakeDesk(template_id, state.range(1) != 0);
+  const int64_t before = g_allocations;
+  uint32_t i = 0;
+  int64_t visited = 0;
+  for (auto _ : state) {
+    const plat::Point p = desk.points[i++ & (kPoints - 1)];
+    int32_t hover_slot = -1;
+    int32_t hover_zone = 0;
+    for (int j = 0; j < kSlots; ++j) {
+      ++visited;
+      const SlotGeometry& slot = desk.slots[j];
+      if (!zonara::StrictlyInside(slot.work, p.x, p.y)) continue;
+      const int32_t zone = zonara::HitTestZone(slot, desk.custom, p.x, p.y, Purpose::kHover);
+      if (slot.template_id == 14) {
+        if (zone != 0) {
+          hover_slot = j;
+          hover_zone = zone;
+        }
+        continue;
+      }
+      hover_slot = j;
+      hover_zone = zone;
+      break;
+    }
+    benchmark::DoNotOptimize(hover_slot);
+    benchmark::DoNotOptimize(hover_zone);
+  }
+  FinishAllocationCheck(state, before);
+  state.counters["slots/scan"] =
+      benchmark::Counter(static_cast<double>(visited), benchmark::Counter::kAvgIterations);
+}
+
+// The drop's visit: every slot, and a drop rectangle for each slot that has a zone there.
+void BM_DropScan(benchmark::State& state) {
+  const auto template_id = static_cast<int32_t>(state.range(0));
+  const Desk desk = MakeDesk(template_id, state.range(1) != 0);
+  const int64_t before = g_allocations;
+  uint32_t i = 0;
+  for (auto _ : state) {
+    const plat::Point p = desk.points[i++ & (kPoints - 1)];
+    DropBox placed{};
+    for (int j = 0; j < kSlots; ++j) {
+      const SlotGeometry& slot = desk.slots[j];
+      if (!zonara::StrictlyInside(slot.work, p.x, p.y)) continue;
+      const int32_t zone = zonara::HitTestZone(slot, desk.custom, p.x, p.y, Purpose::kDrop);
+      if (zone != 0) zonara::DropRect(slot, desk.custom, zone, &placed);
+    }
+    benchmark::DoNotOptimize(placed);
+  }
+  FinishAllocationCheck(state, before);
+}
+
+// One drop rectangle, cycling through the template's zones.
+void BM_DropRect(benchmark::State& state) {
+  const auto template_id = static_cast<int32_t>(state.range(0));
+  const Desk desk = MakeDesk(template_id, false);
+  const int32_t zones = zonara::ZoneCount(template_id);
+  const int64_t before = g_allocations;
+  int32_t zone = 0;
+  int j = 0;
+  for (auto _ : state) {
+    zone = zone == zones ? 1 : zone + 1;
+    j = j == kSlots - 1 ? 0 : j + 1;
+    DropBox box{};
+    benchmark::DoNotOptimize(zonara::DropRect(desk.slots[j], desk.custom, zone, &box));
+    benchmark::DoNotOptimize(box);
+  }
+  FinishAllocationCheck(state, before);
+}
+
+void AllTemplates(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"template", "last_slot"});
+  for (int64_t t = 1; t <= 14; ++t) {
+    b->Args({t, 0});
+    b->Args({t, 1});
+  }
+}
+
+BENCHMARK(BM_HoverScan)->Apply(AllTemplates);
+BENCHMARK(BM_DropScan)->Apply(AllTemplates);
+BENCHMARK(BM_DropRect)->DenseRange(1, 14)->ArgName("template");
+
+}  // namespace
+
+BENCHMARK_MAIN();
