@@ -315,6 +315,18 @@ TEST_F(CapabilitiesTest, EachCallAsksTheBoundMonitorForTheReportedLength) {
     EXPECT_EQ(call.args, (std::vector<int64_t>{handle, 18}));
 }
 
+TEST_F(CapabilitiesTest, AFailedSupportListClosesTheGatedGetters) {
+  sim::FailNext("GetCapabilitiesStringLength");
+  ASSERT_FALSE(Monitor_Get_VCP_Support_List());
+  sim::ClearLog();
+  uint32_t current = 7, maximum = 7;
+  EXPECT_FALSE(Monitor_GET_KeyLock(&current, &maximum));
+  EXPECT_EQ(current, 0u);
+  EXPECT_EQ(maximum, 0u);
+  EXPECT_TRUE(sim::Log("SetVCPFeature").empty());
+  EXPECT_TRUE(sim::Log("GetVCPFeatureAndVCPFeatureReply").empty());
+}
+
 TEST_F(CapabilitiesTest, DecodeToleratesNullOutputs) {
   sim::Ddc(ddc_).capabilities = "vcp(E0(04 05))";
   EXPECT_TRUE(Monitor_Decode_VCP_String(nullptr, nullptr));

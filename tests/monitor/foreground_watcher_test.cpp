@@ -281,6 +281,20 @@ TEST_F(WatcherTest, EveryEventWritesAgain) {
   EXPECT_EQ(g_received, (std::vector<std::u16string>{u"game.exe", u"game.exe", u"game.exe"}));
 }
 
+TEST_F(WatcherTest, BindingAnotherMonitorRedirectsTheWrites) {
+  const int first = BindMonitor(u"\\\\.\\DISPLAY1");
+  vemo_set_app_string(u"game.exe", 5, 0);
+  vemo_init_windows_evenet_hook(2);
+  const plat::Window game = AddApp(100, u"C:\\game.exe");
+  Activate(game);
+  EXPECT_EQ(DisplayModeWrites(sim::Ddc(first).handle), std::vector<int64_t>{5});
+
+  FreePhysicalMonitor();
+  const int second = BindMonitor(u"\\\\.\\DISPLAY2");
+  Activate(game);
+  EXPECT_EQ(DisplayModeWrites(sim::Ddc(second).handle), std::vector<int64_t>{5});
+}
+
 TEST_F(WatcherTest, WithoutABoundMonitorOnlyTheHostIsTold) {
   SetCallback(RecordingCallback);
   vemo_set_app_string(u"game.exe", 5, 0);

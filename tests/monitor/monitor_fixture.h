@@ -23,21 +23,13 @@ class MonitorTest : public ::testing::Test {
     sim::Reset();
   }
 
-  // Adds a display with one DDC/CI monitor behind it and binds it; returns the monitor's index
-  // in Desktop::ddc. The log is cleared afterwards, so a test sees only its own calls.
-  static int BindMonitor() {
-    const int display = sim::AddMonitor(kDisplay, {0, 0, 1920, 1080}, {0, 0, 1920, 1080});
+  // Adds a display named `device` with one DDC/CI monitor behind it and binds it through
+  // init_MCCS; returns the monitor's index in Desktop::ddc. The log is cleared afterwards, so a
+  // test sees only its own calls.
+  static int BindMonitor(const std::u16string& device = kDisplay) {
+    const int display = sim::AddMonitor(device, {0, 0, 1920, 1080}, {0, 0, 1920, 1080});
     const int ddc = sim::AddPhysicalMonitor(display);
-    // The binding as init_MCCS leaves it: one physical monitor, element 0 primary, all five
-    // capability flags set.
-    dimora::MonitorContext& c = dimora::Context();
-    c.physical_monitors =
-        static_cast<plat::PhysicalMonitor*>(plat::HeapAlloc(sizeof(plat::PhysicalMonitor)));
-    c.physical_monitors[0].handle = sim::Ddc(ddc).handle;
-    c.physical_count = 1;
-    c.primary_index = 0;
-    c.supports_key_lock = c.supports_power_key = c.supports_power_indicator = 1;
-    c.supports_od = c.supports_refresh_rate = 1;
+    EXPECT_TRUE(init_MCCS(0, device.c_str(), 0, 0));
     sim::ClearLog();
     return ddc;
   }
