@@ -1,0 +1,96 @@
+// placement_child.exe: a second process with real top-level windows for the application placement
+// checks. It opens the windows of one arrangement, signals that they exist, pumps messages (the
+// placement calls of the host's DLL are sent to its windows) and ends when told to.
+//
+//   placement_child.exe ARRANGEMENT TAG READY_EVENT EXIT_EVENT
+//
+// ARRANGEMENT  main:   "second" (unowned, visible, lowest), "hidden" (unowned, never shown),
+//                      "main" (unowned, visible, above "second") and "owned" (owned by "main",
+//                      visible, above it)
+//              owned:  "owner" (unowned, never shown) and "owned" (owned by it, visible)
+//              hidden: "hidden" only
+// Every window has the class kClassName and the title "placement NAME TAG"; all start at
+// 100, 100 with size 400 x 300. READY_EVENT and EXIT_EVENT name manual-reset events that the
+// host created. Without an exit signal the child ends by itself after kLifetimeMs.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"placement_child_window";  // also in placement_checks.cpp
+constexpr int kStartX = 100, kStartY = 100, kStartWidth = 400, kStartHeight = 300;
+constexpr DWORD kLifetimeMs = 60000;
+constexpr int kExitUsage = 2;
+constexpr int kExitSetup = 3;
+
+std::wstring g_tag;
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND Open(const wchar_t* name, HWND owner, bool show) {
+  const std::wstring title = std::wstring(L"placement ") + name + L" " + g_tag;
+  HWND window = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, kStartX, kStartY,
+                                kStartWidth, kStartHeight, owner, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (window != nullptr && show) ShowWindow(window, SW_SHOWNORMAL);
+  return window;
+}
+
+bool OpenArrangement(const std::wstring& arrangement) {
+  if (arrangement == L"main") {
+    HWND second = Open(L"second", nullptr, true);
+    HWND hidden = Open(L"hidden", nullptr, false);
+    HWND main = Open(L"main", nullptr, true);
+    HWND owned = Open(L"owned", main, true);
+    if (!second || !hidden || !main || !owned) return false;
+    // Top to bottom: owned, main, second (an owned window stays above its owner).
+    SetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return true;
+  }
+  if (arrangement == L"owned") {
+    HWND owner = Open(L"owner", nullptr, false);
+    return owner != nullptr && Open(L"owned", owner, true) != nullptr;
+  }
+  if (arrangement == L"hidden") return Open(L"hidden", nullptr, false) != nullptr;
+  return false;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 5) return kExitUsage;
+  g_tag = argv[2];
+  HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
+  HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, argv[4]);
+  if (ready == nullptr || stop == nullptr) return kExitSetup;
+
+  WNDCLASSEXW window_class = {};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = kClassName;
+  if (RegisterClassExW(&window_class) == 0 || !OpenArrangement(argv[1])) return kExitSetup;
+  SetEvent(ready);
+
+  const DWORD deadline = GetTickCount() + kLifetimeMs;
+  for (;;) {
+    const DWORD now = GetTickCount();
+    const DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
+    const DWORD woke = MsgWaitForMultipleObjects(1, &stop, FALSE, left, QS_ALLINPUT);
+    if (woke != WAIT_OBJECT_0 + 1) break;  // told to stop, out of time, or failed
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  CloseHandle(stop);
+  CloseHandle(ready);
+  return 0;
+}
