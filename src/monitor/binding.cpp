@@ -1,11 +1,12 @@
 // Binding the physical monitor behind a display device name, choosing the primary one among
 // several, and releasing the binding.
+#include "monitor/binding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "dimora_api.h"
-#include "monitor/binding.h"
 #include "monitor/monitor_context.h"
 #include "platform.h"
 #include "text.h"
@@ -13,7 +14,8 @@
 namespace dimora {
 namespace {
 
-constexpr std::size_t kMonitorInfoDeviceUnits = sizeof(plat::MonitorInfoEx::device) / sizeof(char16_t);
+constexpr std::size_t kMonitorInfoDeviceUnits =
+    sizeof(plat::MonitorInfoEx::device) / sizeof(char16_t);
 
 void SetAllCapabilityFlags(MonitorContext& c) {
   c.supports_key_lock = 1;
@@ -31,7 +33,8 @@ int32_t PLAT_CALLBACK MatchDisplayByName(plat::Monitor monitor, void* /*dc*/, pl
   plat::MonitorInfoEx info{};
   info.size = sizeof(info);
   if (!plat::GetMonitorInfoW(monitor, &info)) return 1;
-  const std::u16string_view reported(info.device, BoundedLength(info.device, kMonitorInfoDeviceUnits));
+  const std::u16string_view reported(info.device,
+                                     BoundedLength(info.device, kMonitorInfoDeviceUnits));
   const std::u16string_view wanted(c.device_name, BoundedLength(c.device_name, kDeviceNameUnits));
   if (reported == wanted) c.selected_monitor = monitor;
   return 1;

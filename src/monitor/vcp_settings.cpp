@@ -101,8 +101,9 @@ namespace {
 
 constexpr uint8_t MonitorContext::*kNoGate = nullptr;
 
-// The settings table.
-//                                 access              code                        selector        item                 getter gate                                 gain type
+// The settings table: one row per setting, shared by its setter and its getter.
+// clang-format off
+//                                  access               code                       selector        item                 getter gate                                 gain type
 constexpr Setting kBrightness      {Access::kBrightness, 0,                         0,              0,                   kNoGate,                                    0};
 constexpr Setting kContrast        {Access::kContrast,   0,                         0,              0,                   kNoGate,                                    0};
 constexpr Setting kRedGain         {Access::kGain,       0,                         0,              0,                   kNoGate,                                    plat::kMcRedGain};
@@ -126,6 +127,7 @@ constexpr Setting kAimType         {Access::kPaged,      kPageData1,            
 constexpr Setting kBlueLight       {Access::kPaged,      kPageData2,                kPageSelector2, kItemBlueLight,      kNoGate,                                    0};
 constexpr Setting kGamma           {Access::kPaged,      kPageData2,                kPageSelector2, kItemGamma,          kNoGate,                                    0};
 constexpr Setting kColorTemp       {Access::kPaged,      kPageData2,                kPageSelector2, kItemColorTemp,      kNoGate,                                    0};
+// clang-format on
 
 // The factory reset's one value: "restore" for code 0x04.
 constexpr uint32_t kFactoryResetValue = 1;

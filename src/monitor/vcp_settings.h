@@ -54,9 +54,9 @@ enum class Access : uint8_t {
 // One row of the settings table.
 struct Setting {
   Access access;
-  uint8_t code;      // the VCP code, or the data code of a paged setting
-  uint8_t selector;  // page selector of a paged setting
-  uint8_t item;      // page item that a paged setting writes to its selector
+  uint8_t code;                   // the VCP code, or the data code of a paged setting
+  uint8_t selector;               // page selector of a paged setting
+  uint8_t item;                   // page item that a paged setting writes to its selector
   uint8_t MonitorContext::*gate;  // capability flag that must be 1 for the getter, or null
   uint32_t gain_type;             // MC_GAIN_TYPE of a gain setting
 };
