@@ -5,17 +5,7 @@
 
 namespace dimora {
 
-MonitorContext& Context() {
-  static MonitorContext context;
-  return context;
-}
-
-plat::Handle PrimaryMonitor() {
-  const MonitorContext& c = Context();
-  if (c.physical_monitors == nullptr || c.physical_count == 0 || c.primary_index >= c.physical_count)
-    return nullptr;
-  return c.physical_monitors[c.primary_index].handle;
-}
+constinit MonitorContext g_monitor_context;
 
 void ResetForTesting() {
   MonitorContext& c = Context();

@@ -40,10 +40,17 @@ struct MonitorContext {
   char16_t device_name[kDeviceNameUnits] = {};
 };
 
-MonitorContext& Context();
+// The record itself, constant-initialised at load: no construction order and no guard on access.
+extern constinit MonitorContext g_monitor_context;
+
+inline MonitorContext& Context() { return g_monitor_context; }
 
 // The primary physical monitor's handle, or null while no monitor is bound.
-plat::Handle PrimaryMonitor();
+inline plat::Handle PrimaryMonitor() {
+  const MonitorContext& c = g_monitor_context;
+  if (c.physical_monitors == nullptr || c.primary_index >= c.physical_count) return nullptr;
+  return c.physical_monitors[c.primary_index].handle;
+}
 
 // Puts the library back into its load state (tests only). Releases a binding and the watcher's
 // hook first, as the host would.
