@@ -1,0 +1,568 @@
+// A dxva2.dll of our own for the Wine checks: the Monitor Configuration functions over simulated
+// DDC/CI monitors (see fake_ddc.h), because Wine's dxva2 reports no physical monitor at all.
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_ddc.h"
+#include "monitor_config_api.h"
+
+namespace {
+
+constexpr BYTE kBrightnessCode = 0x10;
+constexpr BYTE kContrastCode = 0x12;
+constexpr BYTE kRedGainCode = 0x16;
+constexpr BYTE kGreenGainCode = 0x18;
+constexpr BYTE kBlueGainCode = 0x1A;
+constexpr BYTE kPageSelector1 = 0xE0;
+constexpr BYTE kPageData1 = 0xE1;
+constexpr BYTE kPageSelector2 = 0xE7;
+constexpr BYTE kPageData2 = 0xE8;
+constexpr int kPage1Items = 7;
+constexpr int kPage2Items = 3;
+constexpr DWORD kSerialItem = 3;
+constexpr DWORD kSetParameterCodeType = 1;  // MC_SET_PARAMETER
+constexpr size_t kMaxLogEntries = 65536;
+// Handle values of physical monitors: far from the small values that the platform's own handles
+// use.
+constexpr uintptr_t kFirstHandleValue = 0x4D500000;
+
+constexpr const char kDefaultCapabilities[] =
+    "(prot(monitor)type(LCD)model(FAKE DDC)cmds(01 02 03 07 0C E3 F3)"
+    "vcp(02 04 10 12 16 18 1A 52 62 8A D6(01 04 05) E0(00 01 02 03 04 05 06) E1 E2 E3 E4 E5 "
+    "E7(00 01 02) E8)mccs_ver(2.2))";
+
+struct Register {
+  DWORD minimum = 0;
+  DWORD current = 0;
+  DWORD maximum = 100;
+};
+
+struct SimMonitor {
+  std::array<Register, 256> vcp{};
+  std::array<Register, kPage1Items> page1{};
+  std::array<Register, kPage2Items> page2{};
+  std::array<Register, kFakeDdcSerialChunks> serial{};
+  DWORD serial_chunk = 0;
+};
+
+struct IssuedHandle {
+  HANDLE value;
+  int index;
+  HMONITOR display;
+  bool live;
+};
+
+struct FailRule {
+  std::string op;
+  int code;
+  int remaining;  // < 0: forever
+};
+
+struct State {
+  std::array<SimMonitor, kFakeDdcMaxPhysical> monitors{};
+  int physical_count = 1;
+  bool has_capabilities = true;
+  std::string capabilities = kDefaultCapabilities;
+  std::vector<IssuedHandle> handles;
+  std::vector<FailRule> fail_rules;
+  std::vector<FakeDdcCall> log;
+  DWORD latency_ms = 0;
+  int destroyed = 0;
+  int bad_handles = 0;
+};
+
+SRWLOCK g_lock = SRWLOCK_INIT;
+State* g_state = nullptr;  // created on first use, never freed (the DLL lives as long as the host)
+uintptr_t g_next_handle = kFirstHandleValue;
+
+void ResetMonitor(SimMonitor& m) {
+  m = SimMonitor{};
+  for (BYTE code : {kBrightnessCode, kContrastCode, kRedGainCode, kGreenGainCode, kBlueGainCode}) {
+    m.vcp[code].current = 50;
+  }
+  for (Register& r : m.serial) r = Register{0, 0, 0};
+}
+
+State& S() {
+  if (g_state == nullptr) {
+    g_state = new State;
+    for (SimMonitor& m : g_state->monitors) ResetMonitor(m);
+  }
+  return *g_state;
+}
+
+class Locked {
+ public:
+  Locked() { AcquireSRWLockExclusive(&g_lock); }
+  ~Locked() { ReleaseSRWLockExclusive(&g_lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+double NowMs() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// One call in progress: takes the lock, stamps the time, and logs the outcome when it ends.
+class Call {
+ public:
+  Call(const char* op, int code = -1) : code_match_(code) {
+    if (DWORD latency = LatencyMs(); latency > 0) Sleep(latency);
+    AcquireSRWLockExclusive(&g_lock);
+    std::snprintf(entry_.op, sizeof entry_.op, "%s", op);
+    entry_.time_ms = NowMs();
+    entry_.monitor = -1;
+    entry_.code = code < 0 ? 0 : static_cast<uint32_t>(code);
+  }
+  ~Call() {
+    State& s = S();
+    if (s.log.size() < kMaxLogEntries) s.log.push_back(entry_);
+    ReleaseSRWLockExclusive(&g_lock);
+    if (!entry_.ok) SetLastError(entry_.error);
+  }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+  FakeDdcCall& entry() { return entry_; }
+
+  // True when a failure rule claims this call; the call then fails and does nothing.
+  bool Injected() {
+    for (FailRule& rule : S().fail_rules) {
+      if (rule.remaining == 0) continue;
+      if (rule.op != "*" && rule.op != entry_.op) continue;
+      if (rule.code >= 0 && rule.code != code_match_) continue;
+      if (rule.remaining > 0) --rule.remaining;
+      Fail(ERROR_GEN_FAILURE);
+      return true;
+    }
+    return false;
+  }
+
+  // The live handle's record, or null after failing the call with ERROR_INVALID_HANDLE.
+  IssuedHandle* Handle(HANDLE value) {
+    for (IssuedHandle& h : S().handles) {
+      if (h.value == value && h.live) {
+        entry_.monitor = h.index;
+        entry_.display = h.display;
+        return &h;
+      }
+    }
+    ++S().bad_handles;
+    Fail(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+
+  BOOL Fail(DWORD error) {
+    entry_.ok = 0;
+    entry_.error = error;
+    return FALSE;
+  }
+  BOOL Succeed(DWORD value = 0, DWORD maximum = 0) {
+    entry_.ok = 1;
+    entry_.error = 0;
+    entry_.value = value;
+    entry_.maximum = maximum;
+    return TRUE;
+  }
+
+ private:
+  static DWORD LatencyMs() {
+    Locked lock;
+    return S().latency_ms;
+  }
+
+  FakeDdcCall entry_{};
+  int code_match_;
+};
+
+bool ValidDisplay(HMONITOR display) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  return display != nullptr && GetMonitorInfoW(display, &info) != FALSE;
+}
+
+// The register behind a VCP code for the given monitor, following the page selectors.
+// Null when the selected page item does not exist.
+Register* Resolve(SimMonitor& m, BYTE code, bool writing, DWORD value) {
+  if (code == kPageData1) {
+    DWORD item = m.vcp[kPageSelector1].current;
+    if (item == kSerialItem) {
+      if (writing) {
+        m.serial_chunk = value;
+        return &m.vcp[kPageData1];  // the chunk number itself is not stored anywhere else
+      }
+      return m.serial_chunk < m.serial.size() ? &m.serial[m.serial_chunk] : nullptr;
+    }
+    return item < m.page1.size() ? &m.page1[item] : nullptr;
+  }
+  if (code == kPageData2) {
+    DWORD item = m.vcp[kPageSelector2].current;
+    return item < m.page2.size() ? &m.page2[item] : nullptr;
+  }
+  return &m.vcp[code];
+}
+
+BOOL HighLevelGet(const char* op, HANDLE physical, BYTE code, DWORD* minimum, DWORD* current,
+                  DWORD* maximum) {
+  Call call(op);
+  call.entry().code = code;
+  if (call.Injected()) return FALSE;
+  IssuedHandle* h = call.Handle(physical);
+  if (h == nullptr) return FALSE;
+  if (minimum == nullptr || current == nullptr || maximum == nullptr) {
+    return call.Fail(ERROR_INVALID_PARAMETER);
+  }
+  const Register& r = S().monitors[h->index].vcp[code];
+  *minimum = r.minimum;
+  *current = r.current;
+  *maximum = r.maximum;
+  return call.Succeed(r.current, r.maximum);
+}
+
+BOOL HighLevelSet(const char* op, HANDLE physical, BYTE code, DWORD value) {
+  Call call(op);
+  call.entry().code = code;
+  call.entry().value = value;
+  if (call.Injected()) return FALSE;
+  IssuedHandle* h = call.Handle(physical);
+  if (h == nullptr) return FALSE;
+  Register& r = S().monitors[h->index].vcp[code];
+  if (value < r.minimum || value > r.maximum) return call.Fail(ERROR_INVALID_PARAMETER);
+  r.current = value;
+  return call.Succeed(value, r.maximum);
+}
+
+bool GainCode(DWORD gain_type, BYTE* code) {
+  switch (gain_type) {
+    case kRedGain:
+      *code = kRedGainCode;
+      return true;
+    case kGreenGain:
+      *code = kGreenGainCode;
+      return true;
+    case kBlueGain:
+      *code = kBlueGainCode;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ValidIndex(int monitor) { return monitor >= 0 && monitor < kFakeDdcMaxPhysical; }
+
+Register* PageItem(int monitor, int selector, int item) {
+  if (!ValidIndex(monitor) || item < 0) return nullptr;
+  SimMonitor& m = S().monitors[monitor];
+  if (selector == kPageSelector1 && item < kPage1Items) return &m.page1[item];
+  if (selector == kPageSelector2 && item < kPage2Items) return &m.page2[item];
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI GetNumberOfPhysicalMonitorsFromHMONITOR(HMONITOR monitor, DWORD* count) {
+  Call call("GetNumberOfPhysicalMonitorsFromHMONITOR");
+  call.entry().display = monitor;
+  if (call.Injected()) return FALSE;
+  if (!ValidDisplay(monitor)) return call.Fail(ERROR_INVALID_HANDLE);
+  if (count == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
+  *count = static_cast<DWORD>(S().physical_count);
+  return call.Succeed(*count);
+}
+
+BOOL WINAPI GetPhysicalMonitorsFromHMONITOR(HMONITOR monitor, DWORD count,
+                                            PhysicalMonitorRecord* monitors) {
+  Call call("GetPhysicalMonitorsFromHMONITOR");
+  call.entry().display = monitor;
+  call.entry().code = count;
+  if (call.Injected()) return FALSE;
+  if (!ValidDisplay(monitor)) return call.Fail(ERROR_INVALID_HANDLE);
+  State& s = S();
+  if (monitors == nullptr || count == 0 || count != static_cast<DWORD>(s.physical_count)) {
+    return call.Fail(ERROR_INVALID_PARAMETER);
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    HANDLE value = reinterpret_cast<HANDLE>(g_next_handle);
+    g_next_handle += 4;
+    s.handles.push_back(IssuedHandle{value, static_cast<int>(i), monitor, true});
+    monitors[i].hPhysicalMonitor = value;
+    std::swprintf(monitors[i].szPhysicalMonitorDescription, 128, L"Fake DDC monitor %lu",
+                  static_cast<unsigned long>(i));
+  }
+  return call.Succeed(count);
+}
+
+BOOL WINAPI DestroyPhysicalMonitors(DWORD count, PhysicalMonitorRecord* monitors) {
+  Call call("DestroyPhysicalMonitors");
+  call.entry().code = count;
+  if (call.Injected()) return FALSE;
+  if (count > 0 && monitors == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
+  State& s = S();
+  BOOL all = TRUE;
+  DWORD destroyed = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    bool found = false;
+    for (IssuedHandle& h : s.handles) {
+      if (h.value == monitors[i].hPhysicalMonitor && h.live) {
+        h.live = false;
+        found = true;
+        break;
+      }
+    }
+    if (found) {
+      ++destroyed;
+      ++s.destroyed;
+    } else {
+      ++s.bad_handles;
+      all = FALSE;
+    }
+  }
+  if (!all) {
+    call.entry().value = destroyed;
+    return call.Fail(ERROR_INVALID_HANDLE);
+  }
+  return call.Succeed(destroyed);
+}
+
+BOOL WINAPI DestroyPhysicalMonitor(HANDLE physical) {
+  Call call("DestroyPhysicalMonitor");
+  if (call.Injected()) return FALSE;
+  IssuedHandle* h = call.Handle(physical);
+  if (h == nullptr) return FALSE;
+  h->live = false;
+  ++S().destroyed;
+  return call.Succeed(1);
+}
+
+BOOL WINAPI GetMonitorBrightness(HANDLE physical, DWORD* minimum, DWORD* current, DWORD* maximum) {
+  return HighLevelGet("GetMonitorBrightness", physical, kBrightnessCode, minimum, current, maximum);
+}
+
+BOOL WINAPI SetMonitorBrightness(HANDLE physical, DWORD value) {
+  return HighLevelSet("SetMonitorBrightness", physical, kBrightnessCode, value);
+}
+
+BOOL WINAPI GetMonitorContrast(HANDLE physical, DWORD* minimum, DWORD* current, DWORD* maximum) {
+  return HighLevelGet("GetMonitorContrast", physical, kContrastCode, minimum, current, maximum);
+}
+
+BOOL WINAPI SetMonitorContrast(HANDLE physical, DWORD value) {
+  return HighLevelSet("SetMonitorContrast", physical, kContrastCode, value);
+}
+
+BOOL WINAPI GetMonitorRedGreenOrBlueGain(HANDLE physical, DWORD gain_type, DWORD* minimum,
+                                         DWORD* current, DWORD* maximum) {
+  BYTE code = 0;
+  if (!GainCode(gain_type, &code)) {
+    Call call("GetMonitorRedGreenOrBlueGain");
+    call.entry().code = gain_type;
+    return call.Fail(ERROR_INVALID_PARAMETER);
+  }
+  return HighLevelGet("GetMonitorRedGreenOrBlueGain", physical, code, minimum, current, maximum);
+}
+
+BOOL WINAPI SetMonitorRedGreenOrBlueGain(HANDLE physical, DWORD gain_type, DWORD value) {
+  BYTE code = 0;
+  if (!GainCode(gain_type, &code)) {
+    Call call("SetMonitorRedGreenOrBlueGain");
+    call.entry().code = gain_type;
+    return call.Fail(ERROR_INVALID_PARAMETER);
+  }
+  return HighLevelSet("SetMonitorRedGreenOrBlueGain", physical, code, value);
+}
+
+BOOL WINAPI SetVCPFeature(HANDLE physical, BYTE code, DWORD value) {
+  Call call("SetVCPFeature", code);
+  call.entry().value = value;
+  if (call.Injected()) return FALSE;
+  IssuedHandle* h = call.Handle(physical);
+  if (h == nullptr) return FALSE;
+  Register* r = Resolve(S().monitors[h->index], code, true, value);
+  if (r == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
+  r->current = value;
+  return call.Succeed(value, r->maximum);
+}
+
+BOOL WINAPI GetVCPFeatureAndVCPFeatureReply(HANDLE physical, BYTE code, DWORD* code_type,
+                                            DWORD* current, DWORD* maximum) {
+  Call call("GetVCPFeatureAndVCPFeatureReply", code);
+  if (call.Injected()) return FALSE;
+  IssuedHandle* h = call.Handle(physical);
+  if (h == nullptr) return FALSE;
+  if (current == nullptr || maximum == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
+  Register* r = Resolve(S().monitors[h->index], code, false, 0);
+  if (r == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
+  if (code_type != nullptr) *code_type = kSetParameterCodeType;
+  *current = r->current;
+  *maximum = r->maximum;
+  return call.Succeed(r->current, r->maximum);
+}
+
+BOOL WINAPI GetCapabilitiesStringLength(HANDLE physical, DWORD* length) {
+  Call call("GetCapabilitiesStringLength");
+  if (call.Injected()) return FALSE;
+  if (call.Handle(physical) == nullptr) return FALSE;
+  State& s = S();
+  if (length == nullptr || !s.has_capabilities) return call.Fail(ERROR_INVALID_PARAMETER);
+  *length = static_cast<DWORD>(s.capabilities.size() + 1);
+  return call.Succeed(*length);
+}
+
+BOOL WINAPI CapabilitiesRequestAndCapabilitiesReply(HANDLE physical, LPSTR buffer, DWORD length) {
+  Call call("CapabilitiesRequestAndCapabilitiesReply");
+  call.entry().code = length;
+  if (call.Injected()) return FALSE;
+  if (call.Handle(physical) == nullptr) return FALSE;
+  State& s = S();
+  if (!s.has_capabilities || buffer == nullptr || length < s.capabilities.size() + 1) {
+    return call.Fail(ERROR_INVALID_PARAMETER);
+  }
+  std::memcpy(buffer, s.capabilities.c_str(), s.capabilities.size() + 1);
+  return call.Succeed(static_cast<DWORD>(s.capabilities.size() + 1));
+}
+
+// ---- control interface (fake_ddc.h) ----
+
+void FakeDdc_Reset(void) {
+  Locked lock;
+  State& s = S();
+  for (SimMonitor& m : s.monitors) ResetMonitor(m);
+  s.physical_count = 1;
+  s.has_capabilities = true;
+  s.capabilities = kDefaultCapabilities;
+  s.handles.clear();
+  s.fail_rules.clear();
+  s.log.clear();
+  s.latency_ms = 0;
+  s.destroyed = 0;
+  s.bad_handles = 0;
+}
+
+void FakeDdc_SetPhysicalCount(int count) {
+  Locked lock;
+  S().physical_count = count < 0 ? 0 : (count > kFakeDdcMaxPhysical ? kFakeDdcMaxPhysical : count);
+}
+
+void FakeDdc_SetCapabilities(const char* text) {
+  Locked lock;
+  S().has_capabilities = text != nullptr;
+  S().capabilities = text != nullptr ? text : "";
+}
+
+int FakeDdc_SetRegister(int monitor, int code, uint32_t current, uint32_t maximum) {
+  Locked lock;
+  if (!ValidIndex(monitor) || code < 0 || code > 0xFF) return 0;
+  Register& r = S().monitors[monitor].vcp[code];
+  r.current = current;
+  r.maximum = maximum;
+  return 1;
+}
+
+int FakeDdc_GetRegister(int monitor, int code, uint32_t* current, uint32_t* maximum) {
+  Locked lock;
+  if (!ValidIndex(monitor) || code < 0 || code > 0xFF) return 0;
+  const Register& r = S().monitors[monitor].vcp[code];
+  if (current != nullptr) *current = r.current;
+  if (maximum != nullptr) *maximum = r.maximum;
+  return 1;
+}
+
+int FakeDdc_SetMinimum(int monitor, int code, uint32_t minimum) {
+  Locked lock;
+  if (!ValidIndex(monitor) || code < 0 || code > 0xFF) return 0;
+  S().monitors[monitor].vcp[code].minimum = minimum;
+  return 1;
+}
+
+int FakeDdc_SetPageItem(int monitor, int selector, int item, uint32_t current, uint32_t maximum) {
+  Locked lock;
+  Register* r = PageItem(monitor, selector, item);
+  if (r == nullptr) return 0;
+  r->current = current;
+  r->maximum = maximum;
+  return 1;
+}
+
+int FakeDdc_GetPageItem(int monitor, int selector, int item, uint32_t* current, uint32_t* maximum) {
+  Locked lock;
+  const Register* r = PageItem(monitor, selector, item);
+  if (r == nullptr) return 0;
+  if (current != nullptr) *current = r->current;
+  if (maximum != nullptr) *maximum = r->maximum;
+  return 1;
+}
+
+int FakeDdc_SetSerialChunk(int monitor, int chunk, uint32_t current, uint32_t maximum) {
+  Locked lock;
+  if (!ValidIndex(monitor) || chunk < 0 || chunk >= kFakeDdcSerialChunks) return 0;
+  Register& r = S().monitors[monitor].serial[chunk];
+  r.current = current;
+  r.maximum = maximum;
+  return 1;
+}
+
+void FakeDdc_FailNextCode(const char* op, int code, int count) {
+  if (op == nullptr) return;
+  Locked lock;
+  std::vector<FailRule>& rules = S().fail_rules;
+  for (auto it = rules.begin(); it != rules.end();) {
+    it = (it->op == op && it->code == code) ? rules.erase(it) : it + 1;
+  }
+  if (count != 0) rules.push_back(FailRule{op, code, count});
+}
+
+void FakeDdc_FailNext(const char* op, int count) { FakeDdc_FailNextCode(op, -1, count); }
+
+void FakeDdc_SetLatency(uint32_t milliseconds) {
+  Locked lock;
+  S().latency_ms = milliseconds;
+}
+
+int FakeDdc_LogCount(void) {
+  Locked lock;
+  return static_cast<int>(S().log.size());
+}
+
+int FakeDdc_LogEntry(int index, FakeDdcCall* out) {
+  Locked lock;
+  const std::vector<FakeDdcCall>& log = S().log;
+  if (out == nullptr || index < 0 || static_cast<size_t>(index) >= log.size()) return 0;
+  *out = log[static_cast<size_t>(index)];
+  return 1;
+}
+
+void FakeDdc_ClearLog(void) {
+  Locked lock;
+  S().log.clear();
+}
+
+double FakeDdc_NowMs(void) { return NowMs(); }
+
+int FakeDdc_LiveHandleCount(void) {
+  Locked lock;
+  int live = 0;
+  for (const IssuedHandle& h : S().handles) live += h.live ? 1 : 0;
+  return live;
+}
+
+int FakeDdc_DestroyedCount(void) {
+  Locked lock;
+  return S().destroyed;
+}
+
+int FakeDdc_BadHandleCount(void) {
+  Locked lock;
+  return S().bad_handles;
+}
+
+}  // extern "C"

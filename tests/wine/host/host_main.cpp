@@ -1,0 +1,119 @@
+// wine_host.exe: runs one check group against the real DLLs and prints one line per check and the
+// closing tally "N passed, M failed". Exit code 0 only when checks ran and none failed.
+//
+//   wine_host.exe GROUP [--setup NAME] [--desktop WxH] [--dll-dir DIR]
+//   wine_host.exe --list
+//
+// run_wine.sh passes the setup and desktop through WINE_E2E_SETUP / WINE_E2E_DESKTOP. DIR is a
+// Windows path or a Unix path (starting with '/'), which is reached through drive Z:.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "check.h"
+#include "host_config.h"
+#include "library.h"
+
+namespace {
+
+using namespace wine_host;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitCrashed = 3;
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return {};
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
+  if (size > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  }
+  return out;
+}
+
+std::wstring WindowsPath(std::wstring path) {
+  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A crash inside a DLL under test ends the run with a failure line, not a debugger or a hang.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
+  std::printf("FAIL crashed after check \"%s\": exception 0x%08lx at %p\n", LastCheck().c_str(),
+              info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+  std::printf("%d passed, %d failed\n", Passed(), Failed() + 1);
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), kExitCrashed);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+int Usage() {
+  std::printf(
+      "usage: wine_host.exe GROUP [--setup NAME] [--desktop WxH] [--dll-dir DIR]\n"
+      "       wine_host.exe --list\ngroups:\n");
+  for (const Group& g : Groups()) std::printf("  %-20s %s\n", g.name, g.summary);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(ReportCrash);
+
+  Options options;
+  options.setup = Environment("WINE_E2E_SETUP");
+  options.desktop = Environment("WINE_E2E_DESKTOP");
+  options.dll_dir = WindowsPath(Widen(WINE_HOST_DEFAULT_DLL_DIR));
+  options.exe_dir = DirectoryOf(ModulePath(nullptr));
+  for (int i = 1; i < argc; ++i) {
+    std::wstring arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == L"--list") {
+      Usage();
+      return 0;
+    }
+    if (arg == L"--setup" && has_value) {
+      options.setup = Narrow(argv[++i]);
+    } else if (arg == L"--desktop" && has_value) {
+      options.desktop = Narrow(argv[++i]);
+    } else if (arg == L"--dll-dir" && has_value) {
+      options.dll_dir = WindowsPath(argv[++i]);
+    } else if (options.group.empty() && !arg.empty() && arg[0] != L'-') {
+      options.group = Narrow(arg);
+    } else {
+      std::printf("unknown argument: %s\n", Narrow(arg).c_str());
+      return Usage();
+    }
+  }
+
+  const Group* group = nullptr;
+  for (const Group& g : Groups()) {
+    if (options.group == g.name) group = &g;
+  }
+  if (group == nullptr) {
+    if (!options.group.empty()) std::printf("unknown group: %s\n", options.group.c_str());
+    return Usage();
+  }
+
+  Note(Format("group %s, setup %s%s%s, DLLs from %s", group->name,
+              options.setup.empty() ? "(none)" : options.setup.c_str(),
+              options.desktop.empty() ? "" : ", desktop ", options.desktop.c_str(),
+              Narrow(options.dll_dir).c_str()));
+  group->run(options);
+  if (Passed() + Failed() == 0) Check(false, "group " + options.group, "no check ran");
+  std::printf("%d passed, %d failed\n", Passed(), Failed());
+  return Failed() == 0 ? 0 : kExitFailed;
+}

@@ -1,0 +1,108 @@
+// DLL loading and PE image inspection for the Wine host.
+#include "library.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace wine_host {
+namespace {
+
+const IMAGE_DATA_DIRECTORY* Directory(HMODULE module, int index) {
+  auto* base = reinterpret_cast<const BYTE*>(module);
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE) return nullptr;
+  if (static_cast<DWORD>(index) >= nt->OptionalHeader.NumberOfRvaAndSizes) return nullptr;
+  const IMAGE_DATA_DIRECTORY* dir = &nt->OptionalHeader.DataDirectory[index];
+  return dir->VirtualAddress != 0 ? dir : nullptr;
+}
+
+}  // namespace
+
+bool Library::Load(const std::wstring& path) {
+  Unload();
+  path_ = path;
+  std::wstring file = path.substr(path.find_last_of(L"\\/") + 1);
+  label_ = Narrow(file);
+  module_ = LoadLibraryW(path.c_str());
+  if (module_ == nullptr) {
+    DWORD error = GetLastError();
+    Check(false, "load " + label_,
+          Format("LoadLibraryW(%s) failed with error %lu%s", Narrow(path).c_str(), error,
+                 FileExists(path) ? "" : " (no such file: is the build complete?)"));
+  }
+  return module_ != nullptr;
+}
+
+bool Library::Reload() {
+  std::wstring path = path_;
+  Unload();
+  if (GetModuleHandleW(path.c_str()) != nullptr) {
+    Check(false, "unload " + label_, "the image stayed loaded after FreeLibrary, state would leak");
+    return false;
+  }
+  return Load(path);
+}
+
+void Library::Unload() {
+  if (module_ != nullptr) FreeLibrary(module_);
+  module_ = nullptr;
+}
+
+std::vector<std::string> Library::ExportNames() const {
+  std::vector<std::string> names;
+  if (module_ == nullptr) return names;
+  const IMAGE_DATA_DIRECTORY* dir = Directory(module_, IMAGE_DIRECTORY_ENTRY_EXPORT);
+  if (dir == nullptr) return names;
+  auto* base = reinterpret_cast<const BYTE*>(module_);
+  auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir->VirtualAddress);
+  auto* name_rvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    names.emplace_back(reinterpret_cast<const char*>(base + name_rvas[i]));
+  }
+  return names;
+}
+
+HMODULE Library::ImportProvider(const char* dll_name) const {
+  if (module_ == nullptr) return nullptr;
+  const IMAGE_DATA_DIRECTORY* dir = Directory(module_, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  if (dir == nullptr) return nullptr;
+  auto* base = reinterpret_cast<const BYTE*>(module_);
+  for (auto* desc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir->VirtualAddress);
+       desc->Name != 0; ++desc) {
+    if (_stricmp(reinterpret_cast<const char*>(base + desc->Name), dll_name) != 0) continue;
+    // The import address table holds the bound addresses; any of them names the provider.
+    auto* iat = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
+    if (iat->u1.Function == 0) return nullptr;
+    HMODULE provider = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(iat->u1.Function), &provider);
+    return provider;
+  }
+  return nullptr;
+}
+
+std::wstring JoinPath(const std::wstring& dir, const wchar_t* file) {
+  if (dir.empty()) return file;
+  wchar_t last = dir.back();
+  return dir + (last == L'\\' || last == L'/' ? L"" : L"\\") + file;
+}
+
+std::wstring ModulePath(HMODULE module) {
+  wchar_t buffer[MAX_PATH * 4];
+  DWORD length = GetModuleFileNameW(module, buffer, static_cast<DWORD>(std::size(buffer)));
+  return std::wstring(buffer, length);
+}
+
+std::wstring DirectoryOf(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace wine_host

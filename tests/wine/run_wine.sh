@@ -1,0 +1,317 @@
+#!/usr/bin/env bash
+# Runs one Windows program of ours under Wine on a private display server and a private Wine prefix,
+# then tears both down by process id: also after a failure, a timeout or an interrupt, and (through a
+# detached reaper) even when this script itself is killed.
+#
+#   run_wine.sh [--setup NAME] [--template DIR] [--desktop WxH] [--timeout SECONDS] [--keep]
+#               -- PROGRAM.exe [ARGS...]
+#   run_wine.sh --make-template DIR      boot a win32 prefix into DIR (replacing it) for --template
+#
+# Setups: xvfb1  Xvfb, one monitor 1920x1080
+#         dummy2 Xorg with the dummy driver, two 1920x1080 monitors side by side (DISPLAY2 at 1920,0)
+#         dummy3 the same with three monitors
+#         clone  Xorg with the dummy driver, two outputs showing the same 1920x1080 picture
+# --desktop WxH runs the program inside a Wine virtual desktop of that size.
+# The program sees WINE_E2E_SETUP and WINE_E2E_DESKTOP. Exit code: the program's, 124 when it timed
+# out, 125 when the environment could not be brought up, 2 for bad usage.
+set -u -o pipefail
+
+readonly SELF="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+readonly EXIT_ENV=125
+readonly MODE_WIDTH=1920
+readonly MODE_HEIGHT=1080
+readonly DISPLAY_WAIT_S=15      # display server ready
+readonly BOOT_TIMEOUT_S=120     # wineboot of a fresh prefix
+readonly STEP_TIMEOUT_S=10      # xrandr, reg, wineserver -k
+readonly DEFAULT_PROGRAM_TIMEOUT_S=90
+
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko prompts; our dxva2.dll beside the program wins over Wine's own.
+export WINEDLLOVERRIDES="mscoree,mshtml=;dxva2=n,b"
+
+log() { echo "run_wine: $*" >&2; }
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+seconds_since() { local d=$(($(now_ms) - $1)); printf '%d.%02d' $((d / 1000)) $(((d % 1000) / 10)); }
+need() { command -v "$1" >/dev/null 2>&1 || { log "missing tool '$1' ($2)"; exit $EXIT_ENV; }; }
+
+# ---- teardown: reads everything from the work folder, so the reaper can run it too ----
+
+# Processes whose environment names this prefix: the wineserver and every Wine process of the run.
+prefix_pids() {
+  local prefix=$1 pid
+  for pid in /proc/[0-9]*; do
+    pid=${pid#/proc/}
+    [ "$pid" = "$$" ] && continue
+    grep -qzxF "WINEPREFIX=$prefix" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+  done
+}
+
+running() {  # running PID: the process exists and is not a zombie waiting for its parent
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+stop_pid() {  # stop_pid PID: TERM, up to 5 s, then KILL
+  local pid=$1 i
+  running "$pid" || return 0
+  kill -TERM "$pid" 2>/dev/null
+  for i in $(seq 50); do running "$pid" || return 0; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null
+}
+
+# teardown_work WORKDIR [XSERVER_PID]: stops the run's Wine processes and display server and removes
+# the folder. Works from what it finds, also when the folder is already gone.
+teardown_work() {
+  local work=$1 prefix="$1/prefix" xpid=${2:-} pid server_dir
+  [ -n "$xpid" ] || xpid=$(cat "$work/xserver.pid" 2>/dev/null)
+  # Debian's Wine keeps the server socket in /tmp/<name recorded in the prefix>.
+  server_dir=$(cat "$prefix/wineserver" 2>/dev/null)
+  if [ -d "$prefix" ]; then
+    WINEPREFIX="$prefix" timeout -k 2 "$STEP_TIMEOUT_S" wineserver -k >/dev/null 2>&1
+  fi
+  for pid in $(prefix_pids "$prefix"); do kill -KILL "$pid" 2>/dev/null; done
+  if [[ "$server_dir" =~ ^wine-[A-Za-z0-9]+$ ]] && [ -O "/tmp/$server_dir" ]; then
+    rm -rf "/tmp/$server_dir"
+  fi
+  # Only a display server of ours: guards against a reused process id.
+  if [ -n "$xpid" ] && grep -qa -- -displayfd "/proc/$xpid/cmdline" 2>/dev/null; then
+    stop_pid "$xpid"
+  fi
+  pid=$(cat "$work/reaper.pid" 2>/dev/null)
+  if [ -n "$pid" ] && [ "$pid" != "$$" ]; then kill -KILL "$pid" 2>/dev/null; fi
+  if [ -e "$work/keep" ]; then
+    log "kept $work"
+  else
+    rm -rf "$work"
+  fi
+}
+
+# Reaper: waits, detached from the caller, until the run's script is gone, then cleans up whatever
+# the script could not (it was killed with SIGKILL, e.g. by a ctest timeout).
+if [ "${1:-}" = "--reap" ]; then
+  work=$2 owner=$3
+  echo $$ >"$work/reaper.pid"
+  while kill -0 "$owner" 2>/dev/null && [ -d "$work" ]; do sleep 1; done
+  teardown_work "$work"
+  exit 0
+fi
+
+# ---- prefix ----
+
+apply_template_settings() {  # with WINEPREFIX set and the server running
+  # A crash must not wait for a dialog; bare X has no window manager to draw decorations.
+  timeout -k 2 "$STEP_TIMEOUT_S" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+    /t REG_DWORD /d 0 /f >/dev/null 2>&1 &&
+  timeout -k 2 "$STEP_TIMEOUT_S" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated \
+    /t REG_SZ /d N /f >/dev/null 2>&1
+}
+
+boot_prefix() {  # boot_prefix DIR: a fresh booted prefix with our settings, server stopped
+  local dir=$1 server_dir
+  WINEPREFIX="$dir" timeout -k 5 "$BOOT_TIMEOUT_S" wineboot -i >"$dir.boot.log" 2>&1 &&
+    WINEPREFIX="$dir" apply_template_settings
+  local rc=$?
+  # wineserver -k saves the registry before the server ends.
+  WINEPREFIX="$dir" timeout -k 2 "$STEP_TIMEOUT_S" wineserver -k >/dev/null 2>&1
+  local pid
+  for pid in $(prefix_pids "$dir"); do kill -KILL "$pid" 2>/dev/null; done
+  server_dir=$(cat "$dir/wineserver" 2>/dev/null)
+  if [[ "$server_dir" =~ ^wine-[A-Za-z0-9]+$ ]] && [ -O "/tmp/$server_dir" ]; then
+    rm -rf "/tmp/$server_dir"
+  fi
+  # Copies must not share the template's server folder name.
+  rm -f "$dir/wineserver"
+  if [ $rc -ne 0 ] || ! grep -q ShowCrashDialog "$dir/user.reg" 2>/dev/null; then
+    log "booting a prefix in $dir failed (rc $rc):"
+    tail -n 20 "$dir.boot.log" >&2
+    rm -f "$dir.boot.log"
+    return 1
+  fi
+  rm -f "$dir.boot.log"
+}
+
+if [ "${1:-}" = "--make-template" ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 --make-template DIR" >&2; exit 2; }
+  need wine "apt-get install wine wine32:i386"
+  template=$(realpath -m "$2")
+  mkdir -p "$(dirname "$template")"
+  start=$(now_ms)
+  staging=$(mktemp -d "$template.XXXXXX") || exit $EXIT_ENV
+  unset DISPLAY
+  if ! boot_prefix "$staging/prefix"; then rm -rf "$staging"; exit $EXIT_ENV; fi
+  rm -rf "$template"
+  mv "$staging/prefix" "$template" && rmdir "$staging" || exit $EXIT_ENV
+  log "template prefix $template booted in $(seconds_since "$start") s"
+  exit 0
+fi
+
+# ---- arguments ----
+
+setup=xvfb1 template="" desktop="" program_timeout=$DEFAULT_PROGRAM_TIMEOUT_S keep=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --setup) setup=${2:?}; shift 2 ;;
+    --template) template=${2:?}; shift 2 ;;
+    --desktop) desktop=${2:?}; shift 2 ;;
+    --timeout) program_timeout=${2:?}; shift 2 ;;
+    --keep) keep=1; shift ;;
+    --) shift; break ;;
+    *) echo "unknown option $1; see the head of $0" >&2; exit 2 ;;
+  esac
+done
+[ $# -ge 1 ] || { echo "no program given; see the head of $0" >&2; exit 2; }
+case $setup in xvfb1|dummy2|dummy3|clone) ;; *) echo "unknown setup $setup" >&2; exit 2 ;; esac
+if [ -n "$desktop" ] && ! [[ "$desktop" =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "--desktop takes WxH, e.g. 1920x1080" >&2; exit 2
+fi
+[ -f "$1" ] || { log "no such program: $1"; exit $EXIT_ENV; }
+
+need wine "apt-get install wine wine32:i386"
+need wineserver "apt-get install wine"
+if [ "$setup" = xvfb1 ]; then
+  need Xvfb "apt-get install xvfb"
+else
+  need Xorg "apt-get install xserver-xorg-core xserver-xorg-video-dummy"
+  need xrandr "apt-get install x11-xserver-utils"
+fi
+
+# ---- run ----
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/run_wine.XXXXXX") || exit $EXIT_ENV
+[ $keep -eq 1 ] && touch "$work/keep"
+xserver_pid=""
+trap 'teardown_work "$work" "$xserver_pid"' EXIT
+trap 'log interrupted; exit 130' INT
+trap 'log terminated; exit 143' TERM
+trap 'log hung up; exit 129' HUP
+# The reaper is started through a subshell that exits at once, so it is not our child and survives
+# a kill of this script's process tree.
+( setsid bash "$SELF" --reap "$work" $$ </dev/null >/dev/null 2>&1 & )
+
+display_ready() {  # display_ready PID: waits until the server wrote its display number
+  local pid=$1 i
+  for i in $(seq $((DISPLAY_WAIT_S * 20))); do
+    if grep -q '^[0-9][0-9]*$' "$work/displayfd" 2>/dev/null; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  log "the display server did not come up; its log:"
+  tail -n 30 "$work/xserver.log" "$work/Xorg.log" 2>/dev/null >&2
+  return 1
+}
+
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "${MODE_WIDTH}x${MODE_HEIGHT}x24" -nolisten tcp -noreset \
+    3>"$work/displayfd" </dev/null >"$work/xserver.log" 2>&1 &
+  xserver_pid=$!
+  echo $xserver_pid >"$work/xserver.pid"
+  display_ready "$xserver_pid"
+}
+
+start_dummy() {  # start_dummy OUTPUTS side|clone
+  local outputs=$1 arrangement=$2 width=$((MODE_WIDTH * $1)) i
+  mkdir -p "$work/xorg.conf.d"
+  cat >"$work/xorg.conf" <<EOF
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam $((width * MODE_HEIGHT * 4 / 1024 + 16384))
+EndSection
+Section "Monitor"
+  Identifier "monitor0"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen0"
+  Device "dummy"
+  Monitor "monitor0"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual $width $MODE_HEIGHT
+  EndSubSection
+EndSection
+EOF
+  # The server binary itself, not the setuid wrapper, so that it also starts for a non-root user.
+  local xorg=/usr/lib/xorg/Xorg
+  [ -x "$xorg" ] || xorg=Xorg
+  "$xorg" -displayfd 3 -config "$work/xorg.conf" -configdir "$work/xorg.conf.d" \
+    -logfile "$work/Xorg.log" -nolisten tcp -noreset -novtswitch -sharevts \
+    3>"$work/displayfd" </dev/null >"$work/xserver.log" 2>&1 &
+  xserver_pid=$!
+  echo $xserver_pid >"$work/xserver.pid"
+  display_ready "$xserver_pid" || return 1
+
+  local mode="${MODE_WIDTH}x${MODE_HEIGHT}"
+  xr() { DISPLAY=":$(cat "$work/displayfd")" timeout -k 2 "$STEP_TIMEOUT_S" xrandr "$@"; }
+  xr --output DUMMY0 --mode "$mode" || return 1
+  for ((i = 1; i < outputs; i++)); do
+    xr --addmode "DUMMY$i" "$mode" || return 1
+    if [ "$arrangement" = clone ]; then
+      xr --output "DUMMY$i" --mode "$mode" --same-as DUMMY0 || return 1
+    else
+      xr --output "DUMMY$i" --mode "$mode" --right-of "DUMMY$((i - 1))" || return 1
+    fi
+  done
+  # One plain query after the changes, before Wine looks at the outputs.
+  xr >/dev/null || return 1
+  local active
+  active=$(xr --listactivemonitors | sed -n 's/^Monitors: //p')
+  if [ "$arrangement" = side ] && [ "$active" != "$outputs" ]; then
+    log "xrandr reports $active monitors, wanted $outputs"; xr --listactivemonitors >&2; return 1
+  fi
+}
+
+t_start=$(now_ms)
+case $setup in
+  xvfb1) start_xvfb ;;
+  dummy2) start_dummy 2 side ;;
+  dummy3) start_dummy 3 side ;;
+  clone) start_dummy 2 clone ;;
+esac || { log "setup $setup could not be brought up"; exit $EXIT_ENV; }
+export DISPLAY=":$(cat "$work/displayfd")"
+t_display=$(seconds_since "$t_start")
+
+t_start=$(now_ms)
+export WINEPREFIX="$work/prefix"
+if [ -n "$template" ] && [ -f "$template/system.reg" ]; then
+  cp -a "$template" "$WINEPREFIX" || exit $EXIT_ENV
+  rm -f "$WINEPREFIX/wineserver"
+  prefix_how="copied from the template"
+else
+  [ -n "$template" ] && log "no template prefix at $template: booting a fresh prefix"
+  boot_prefix "$WINEPREFIX" || exit $EXIT_ENV
+  prefix_how="booted"
+fi
+if [ -n "$desktop" ]; then
+  # Written before the server starts, which reads it when the first desktop process comes up.
+  stamp=$(date +%s)
+  printf '%s\n' "" "[Software\\\\Wine\\\\Explorer] $stamp" '"Desktop"="Default"' "" \
+    "[Software\\\\Wine\\\\Explorer\\\\Desktops] $stamp" "\"Default\"=\"$desktop\"" >>"$WINEPREFIX/user.reg"
+fi
+t_prefix=$(seconds_since "$t_start")
+
+t_start=$(now_ms)
+# In the background, so that a signal to this script interrupts the wait and runs the teardown.
+WINE_E2E_SETUP=$setup WINE_E2E_DESKTOP=$desktop \
+  timeout -k 5 "$program_timeout" wine "$@" </dev/null &
+wait $!
+rc=$?
+t_program=$(seconds_since "$t_start")
+[ $rc -eq 124 ] && log "$(basename "$1") timed out after $program_timeout s"
+
+t_start=$(now_ms)
+trap - EXIT
+teardown_work "$work" "$xserver_pid"
+log "setup $setup${desktop:+ desktop $desktop}: display up in $t_display s, prefix $prefix_how in" \
+  "$t_prefix s, program ran $t_program s (exit $rc), teardown $(seconds_since "$t_start") s"
+exit $rc
