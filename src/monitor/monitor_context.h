@@ -25,7 +25,7 @@ struct MonitorContext {
   uint8_t app_matched = 0;
   uint32_t min_value = 0;
   plat::Monitor selected_monitor = nullptr;
-  uint32_t physical_count = 0;
+  uint32_t physical_count = 0;  // records in physical_monitors; 0 while unbound
   uint32_t max_value = 0;
   AppList apps{};  // app_list, app_count and pending_mode
   char16_t app_name[kAppNameUnits] = {};
@@ -52,8 +52,9 @@ inline plat::Handle PrimaryMonitor() {
   return c.physical_monitors[c.primary_index].handle;
 }
 
-// Puts the library back into its load state (tests only). Releases a binding and the watcher's
-// hook first, as the host would.
+// Puts the library back into its load state (tests only). A binding's array goes back to the heap
+// and the watcher's hook is forgotten, without platform calls on their handles: the simulated
+// desktop that issued them is reset along with the library.
 void ResetForTesting();
 
 }  // namespace dimora
