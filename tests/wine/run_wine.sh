@@ -5,6 +5,9 @@
 #
 #   run_wine.sh [--setup NAME] [--template DIR] [--desktop WxH] [--timeout SECONDS] [--keep]
 #               -- PROGRAM.exe [ARGS...]
+#   run_wine.sh [options] --group GROUP [--build DIR]
+#               shorthand for -- DIR/tests/wine/bin/wine_host.exe GROUP, with DIR's template prefix
+#               when it has one; DIR defaults to the repository's build/windows
 #   run_wine.sh --make-template DIR      boot a win32 prefix into DIR (replacing it) for --template
 #
 # Setups: xvfb1  Xvfb, one monitor 1920x1080
@@ -39,11 +42,11 @@ need() { command -v "$1" >/dev/null 2>&1 || { log "missing tool '$1' ($2)"; exit
 
 # Processes whose environment names this prefix: the wineserver and every Wine process of the run.
 prefix_pids() {
-  local prefix=$1 pid
-  for pid in /proc/[0-9]*; do
-    pid=${pid#/proc/}
-    [ "$pid" = "$$" ] && continue
-    grep -qzxF "WINEPREFIX=$prefix" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+  local file pid
+  for file in $(grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" != "$$" ] && echo "$pid"
   done
 }
 
@@ -150,7 +153,7 @@ fi
 
 # ---- arguments ----
 
-setup=xvfb1 template="" desktop="" program_timeout=$DEFAULT_PROGRAM_TIMEOUT_S keep=0
+setup=xvfb1 template="" desktop="" program_timeout=$DEFAULT_PROGRAM_TIMEOUT_S keep=0 group="" build=""
 while [ $# -gt 0 ]; do
   case $1 in
     --setup) setup=${2:?}; shift 2 ;;
@@ -158,10 +161,20 @@ while [ $# -gt 0 ]; do
     --desktop) desktop=${2:?}; shift 2 ;;
     --timeout) program_timeout=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
+    --group) group=${2:?}; shift 2 ;;
+    --build) build=${2:?}; shift 2 ;;
     --) shift; break ;;
     *) echo "unknown option $1; see the head of $0" >&2; exit 2 ;;
   esac
 done
+if [ -n "$group" ]; then
+  [ $# -eq 0 ] || { echo "--group and a program exclude each other" >&2; exit 2; }
+  build=$(realpath -m "${build:-$(dirname "$SELF")/../../build/windows}")
+  set -- "$build/tests/wine/bin/wine_host.exe" "$group"
+  if [ -z "$template" ] && [ -f "$build/tests/wine/prefix-template/system.reg" ]; then
+    template=$build/tests/wine/prefix-template
+  fi
+fi
 [ $# -ge 1 ] || { echo "no program given; see the head of $0" >&2; exit 2; }
 case $setup in xvfb1|dummy2|dummy3|clone) ;; *) echo "unknown setup $setup" >&2; exit 2 ;; esac
 if [ -n "$desktop" ] && ! [[ "$desktop" =~ ^[0-9]+x[0-9]+$ ]]; then
