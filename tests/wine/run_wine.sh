@@ -145,8 +145,10 @@ if [ "${1:-}" = "--make-template" ]; then
   staging=$(mktemp -d "$template.XXXXXX") || exit $EXIT_ENV
   unset DISPLAY
   if ! boot_prefix "$staging/prefix"; then rm -rf "$staging"; exit $EXIT_ENV; fi
-  rm -rf "$template"
-  mv "$staging/prefix" "$template" && rmdir "$staging" || exit $EXIT_ENV
+  # Renames only, so a run copying the old template never sees a half-removed one.
+  [ -e "$template" ] && { mv "$template" "$staging/old" || exit $EXIT_ENV; }
+  mv "$staging/prefix" "$template" || exit $EXIT_ENV
+  rm -rf "$staging"
   log "template prefix $template booted in $(seconds_since "$start") s"
   exit 0
 fi
