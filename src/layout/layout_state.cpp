@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "layout/input_hooks.h"
+#include "layout/notification.h"
+#include "layout/tracker.h"
+
 namespace zonara {
 
 LayoutState& State() {
@@ -11,6 +15,10 @@ LayoutState& State() {
 }
 
 void ResetForTesting() {
+  // The tracker first: a live thread is ended before the fields it shares are reset.
+  ResetTrackerForTesting();
+  ResetInputHooksForTesting();
+  ResetNotificationForTesting();
   LayoutState& s = State();
   s.drag_started = 1;
   std::fill(std::begin(s.device_name), std::end(s.device_name), u'\0');

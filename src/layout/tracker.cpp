@@ -1,0 +1,343 @@
+// The tracker thread and its lifecycle.
+//
+// The host's thread and the tracker meet only under the channel's short lock (notification.h):
+// a move start opens a new drag generation and wakes the tracker; a move end closes it. The
+// tracker runs passes only while the drag it read is open, commits each pass's results under the
+// lock only if that drag is still open, and checks again right before each call of the host. So
+// the move end never waits for the tracker and never stops it in the middle of anything (inside
+// the heap, the lock or the host's callback), yet nothing of a finished drag reaches the host
+// after its "000". Between drags the thread blocks on its wake event.
+//
+// Teardown ends the thread: it closes the drag, tells the thread to exit, wakes it and waits for
+// it (bounded) while handling messages sent to the waiting thread, so that a tracker blocked in a
+// host callback that calls SendMessage to that thread can finish. The thread holds a reference to
+// the module and leaves through FreeLibraryAndExitThread, so a FreeLibrary after teardown never
+// leaves code of this library running.
+#include "layout/tracker.h"
+
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "handles.h"
+#include "layout/drop_placement.h"
+#include "layout/input_hooks.h"
+#include "layout/layout_state.h"
+#include "layout/never_destroyed.h"
+#include "layout/notification.h"
+#include "zonara_api.h"
+
+namespace zonara {
+namespace {
+
+// Teardown waits for the tracker's exit at most this long (in slices, so that messages sent to
+// the waiting thread are handled in between) and handles at most this many such messages.
+inline constexpr uint32_t kExitWaitSliceMs = 50;
+inline constexpr int kExitWaitSlices = 40;  // 2 s
+inline constexpr int kExitWaitMessages = 1000;
+
+// One per tracker thread, shared by the thread and the tracker's owner (two references); the last
+// one to let go closes the wake event and frees it, so a thread that outlives a bounded wait
+// never touches freed memory or a closed handle.
+struct TrackerControl {
+  plat::Handle wake = nullptr;      // auto-reset: set at each move start and at exit
+  plat::Module module = nullptr;    // the thread's reference to this library
+  std::atomic<int> references{2};
+  bool exit = false;                // guarded by the channel lock
+};
+
+void Release(TrackerControl* control) {
+  if (control->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  plat::CloseHandle(control->wake);
+  delete control;
+}
+
+struct Tracker {
+  // Guarded by the channel lock.
+  uint64_t generation = 0;              // one more at every move start, move end and teardown
+  bool drag_open = false;               // between a move start and its move end
+  TrackerControl* current = nullptr;    // the live tracker, the one a move start wakes
+  // Owned by the host's thread that enables and tears down layouts.
+  UniqueWinEventHook win_event_hook;
+  UniqueKernelHandle tracker_thread;
+  uint32_t tracker_thread_id = 0;
+  TrackerControl* owned = nullptr;
+};
+
+Tracker& TheTracker() {
+  static NeverDestroyed<Tracker> tracker;
+  return tracker.get();
+}
+
+std::atomic<uint32_t> pass_count{0};
+std::atomic<uint32_t> park_count{0};
+
+// The drag fields as LayoutState holds them; call under the channel lock.
+DragFields LoadDragFields(const plat::Rect& start_rect) {
+  const LayoutState& s = State();
+  DragFields f;
+  f.drag_started = s.drag_started != 0;
+  f.zone_shown = s.zone_shown != 0;
+  f.hover_zone = s.hover_zone;
+  f.prev_zone = s.prev_zone;
+  f.hover_slot = s.hover_slot;
+  f.prev_slot = s.prev_slot;
+  f.start_rect = start_rect;
+  return f;
+}
+
+void StoreDragFields(const DragFields& f) {
+  LayoutState& s = State();
+  s.drag_started = f.drag_started ? 1 : 0;
+  s.zone_shown = f.zone_shown ? 1 : 0;
+  s.hover_zone = f.hover_zone;
+  s.prev_zone = f.prev_zone;
+  s.hover_slot = f.hover_slot;
+  s.prev_slot = f.prev_slot;
+}
+
+bool StillOpen(uint64_t generation) {
+  const Tracker& t = TheTracker();
+  return t.drag_open && t.generation == generation;
+}
+
+// One pass of the drag `generation`.
+bool RunPassFor(uint64_t generation, const PassSample& sample, TrackerLocal& local) {
+  pass_count.fetch_add(1, std::memory_order_relaxed);
+  DragFields fields;
+  {
+    ChannelLock lock;
+    if (!StillOpen(generation)) return false;
+    fields = LoadDragFields(local.start_rect);
+  }
+  const PassResult result = TrackerPass(sample, fields);
+  {
+    ChannelLock lock;
+    if (!StillOpen(generation)) return false;  // the drag ended meanwhile: commit nothing
+    StoreDragFields(fields);
+    local.start_rect = fields.start_rect;
+    if (result.code_built) StoreLastMessageLocked(result.code);
+  }
+  for (int i = 0; i < result.sends; ++i) {
+    {
+      ChannelLock lock;
+      if (!StillOpen(generation)) break;
+    }
+    CallHost(result.code);
+  }
+  return result.pause;
+}
+
+uint32_t PLAT_CALLBACK TrackerThreadProc(void* parameter) {
+  auto* control = static_cast<TrackerControl*>(parameter);
+  TrackerLocal local;
+  for (;;) {
+    uint64_t generation = 0;
+    bool run = false;
+    {
+      ChannelLock lock;
+      if (control->exit) break;
+      const Tracker& t = TheTracker();
+      run = t.drag_open && t.current == control;
+      generation = t.generation;
+    }
+    if (!run) {
+      park_count.fetch_add(1, std::memory_order_relaxed);
+      // A wake event that cannot be waited on can never wake the thread: end it.
+      if (plat::WaitForSingleObject(control->wake, plat::kInfinite) != plat::kWaitObject0) break;
+      continue;
+    }
+    const PassSample sample = TakeSample(local);
+    if (RunPassFor(generation, sample, local)) plat::Sleep(kPassPauseMs);
+  }
+  const plat::Module module = control->module;
+  Release(control);
+  if (module != nullptr) plat::FreeLibraryAndExitThread(module, 0);
+  return 0;
+}
+
+// Creates the tracker thread, parked until the first move start. Not detected as a failure when
+// it cannot be made: layouts then place windows but report no zones.
+void StartTracker() {
+  Tracker& t = TheTracker();
+  auto* control = new (std::nothrow) TrackerControl;
+  if (control == nullptr) return;
+  control->wake = plat::CreateEventW(false, false);
+  if (control->wake == nullptr) {
+    delete control;
+    return;
+  }
+  uint32_t id = 0;
+  // Created suspended so that the module reference is in place before the thread can run.
+  const plat::Handle thread = plat::CreateThread(TrackerThreadProc, control, true, &id);
+  if (thread == nullptr) {
+    plat::CloseHandle(control->wake);
+    delete control;
+    return;
+  }
+  control->module = plat::AddModuleReference(&t);
+  {
+    ChannelLock lock;
+    if (control->module == nullptr) {
+      control->exit = true;  // without a reference of its own it must not outlive teardown
+    } else {
+      t.current = control;
+    }
+  }
+  t.tracker_thread.reset(thread);
+  t.tracker_thread_id = id;
+  t.owned = control;
+  plat::ResumeThread(thread);
+}
+
+// Waits until the thread has ended, handling messages sent to this thread meanwhile; bounded.
+void WaitForExit(plat::Handle thread) {
+  int timeouts = 0;
+  int messages = 0;
+  while (timeouts < kExitWaitSlices && messages < kExitWaitMessages) {
+    const uint32_t result = plat::MsgWaitForSingleObject(thread, kExitWaitSliceMs);
+    if (result == plat::kWaitObject0) return;
+    if (result == plat::kWaitMessage) {
+      plat::PeekSentMessages();
+      ++messages;
+    } else if (result == plat::kWaitTimeout) {
+      ++timeouts;
+    } else {
+      return;  // the wait itself failed
+    }
+  }
+}
+
+// Ends the tracker thread and closes its handle; the close's result, 0 when there was none.
+int32_t StopTracker() {
+  Tracker& t = TheTracker();
+  TrackerControl* control = std::exchange(t.owned, nullptr);
+  if (control != nullptr) {
+    {
+      ChannelLock lock;
+      control->exit = true;
+      if (t.current == control) t.current = nullptr;
+      t.drag_open = false;  // teardown during a drag: its passes commit nothing from now on
+      ++t.generation;
+    }
+    plat::SetEvent(control->wake);
+    // From inside a callback on the tracker thread itself: it ends when the callback returns.
+    if (t.tracker_thread && plat::GetCurrentThreadId() != t.tracker_thread_id)
+      WaitForExit(t.tracker_thread.get());
+  }
+  const int32_t result = t.tracker_thread.reset() ? 1 : 0;
+  t.tracker_thread_id = 0;
+  if (control != nullptr) Release(control);
+  return result;
+}
+
+void OnMoveStart() {
+  Tracker& t = TheTracker();
+  ChannelLock lock;
+  LayoutState& s = State();
+  s.zone_shown = 0;
+  s.drag_started = 1;
+  ++t.generation;
+  t.drag_open = true;
+  // Under the lock, so that teardown cannot free the event between the read and the set.
+  if (t.current != nullptr) plat::SetEvent(t.current->wake);
+}
+
+void OnMoveEnd() {
+  Tracker& t = TheTracker();
+  LayoutState& s = State();
+  bool moved;
+  {
+    ChannelLock lock;
+    // Parks the tracker: no pass of this drag commits or sends from here on. No waiting.
+    ++t.generation;
+    t.drag_open = false;
+    moved = s.zone_shown != 0;
+    if (moved) {
+      s.hover_zone = 0;
+      s.prev_zone = 0;
+      StoreLastMessageLocked(kMsgDragEnd);
+    }
+  }
+  if (!moved) return;
+  CallHost(kMsgDragEnd);
+  DropPlacement();
+}
+
+}  // namespace
+
+void PLAT_CALLBACK WinEventProc(plat::WinEventHook, uint32_t event, plat::Window, int32_t,
+                                int32_t, uint32_t, uint32_t) {
+  if (event == plat::kEventSystemMoveSizeStart) {
+    OnMoveStart();
+  } else if (event == plat::kEventSystemMoveSizeEnd) {
+    OnMoveEnd();
+  }
+}
+
+PassSample TakeSample(TrackerLocal& local) {
+  PassSample sample;
+  const plat::Window window = plat::GetForegroundWindow();
+  if (window == nullptr) return sample;
+  sample.foreground = true;
+  plat::Point cursor;
+  if (plat::GetCursorPos(&cursor)) local.cursor = cursor;
+  plat::Rect rect;
+  if (plat::GetWindowRect(window, &rect)) local.window = rect;
+  sample.cursor = local.cursor;
+  sample.window = local.window;
+  return sample;
+}
+
+bool RunTrackerPass(const PassSample& sample, TrackerLocal& local) {
+  uint64_t generation;
+  {
+    ChannelLock lock;
+    generation = TheTracker().generation;
+  }
+  return RunPassFor(generation, sample, local);
+}
+
+TrackerCounts TrackerCountsForTesting() {
+  return {pass_count.load(std::memory_order_relaxed), park_count.load(std::memory_order_relaxed)};
+}
+
+void ResetTrackerForTesting() {
+  Tracker& t = TheTracker();
+  t.win_event_hook.reset();
+  StopTracker();
+  ChannelLock lock;
+  t.generation = 0;
+  t.drag_open = false;
+}
+
+}  // namespace zonara
+
+extern "C" {
+
+int32_t ZONARA_CALL vemo_init_zonara_setting(int32_t slot, int32_t template_id) noexcept {
+  using namespace zonara;
+  if (ValidSlot(slot)) State().slot_template[slot] = template_id;
+  Tracker& t = TheTracker();
+  // Enabling again without a teardown replaces the first hook and thread.
+  t.win_event_hook.reset();
+  StopTracker();
+  StartTracker();
+  t.win_event_hook.reset(plat::SetWinEventHook(
+      plat::kEventSystemForeground, plat::kEventSystemMinimizeEnd, WinEventProc,
+      plat::kWinEventOutOfContext | plat::kWinEventSkipOwnProcess));
+  return t.win_event_hook ? 1 : 0;
+}
+
+int32_t ZONARA_CALL vemo_unhook_Zonara_event(void) noexcept {
+  zonara::TheTracker().win_event_hook.reset();
+  return zonara::StopTracker();
+}
+
+int32_t ZONARA_CALL vemo_unhook_windows_event(void) noexcept {
+  zonara::TheTracker().win_event_hook.reset();
+  zonara::ReleaseInputHooks();
+  return zonara::StopTracker();
+}
+
+}  // extern "C"
