@@ -306,6 +306,8 @@ void ResetTrackerForTesting() {
   Tracker& t = TheTracker();
   t.win_event_hook.reset();
   StopTracker();
+  pass_count = 0;
+  park_count = 0;
   ChannelLock lock;
   t.generation = 0;
   t.drag_open = false;
