@@ -1,0 +1,367 @@
+// dimora's command line: setting table, argument parser and help texts (no Windows calls).
+#include "cli.h"
+
+#include <array>
+#include <cctype>
+
+#include "settings_table.h"
+
+namespace dimora::cli {
+namespace {
+
+#define DIMORA_CLI_ROW(name, get_kind, getter, set_kind, setter, gated, where, summary) \
+  Setting{name, GetKind::get_kind, SetKind::set_kind, gated, where, summary},
+constexpr Setting kSettings[] = {DIMORA_SETTINGS(DIMORA_CLI_ROW)};
+#undef DIMORA_CLI_ROW
+
+struct CommandHelp {
+  std::string_view name;
+  std::string_view synopsis;  // after "dimora "
+  std::string_view summary;   // one line for the overview
+  std::string_view details;   // the rest of "dimora help NAME"
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"list", "list", "displays, DDC/CI binding, maker's monitor, clone topology",
+     "Lists every display with its device name, monitor and work-area rectangles and the monitor\n"
+     "devices behind it, and whether a physical monitor can be bound over DDC/CI (it binds the\n"
+     "first physical monitor and releases it again). Then tells whether a monitor of the maker is\n"
+     "attached and whether the displays are in clone topology.\n"},
+    {"get", "get SETTING", "read a setting",
+     "Prints 'SETTING current=N max=M'; the picture settings (brightness, contrast, red, green,\n"
+     "blue) add 'min=N'. Values are the monitor's own numbers.\n"},
+    {"set", "set SETTING [VALUE]", "write a setting",
+     "Writes VALUE (0 to 4294967295, decimal or 0x hex) to SETTING and prints 'SETTING set to\n"
+     "VALUE'. factory-reset takes no value. The monitor decides what a value means and may refuse\n"
+     "it; a refusal is a failed exchange (exit status 1).\n"},
+    {"vcp", "vcp CODE [VALUE]", "read or write any VCP code",
+     "CODE is 0 to 255, decimal or 0x hex. Without VALUE prints 'vcp 0xCC current=N max=M';\n"
+     "with VALUE writes it. Manufacturer codes 0xE0 to 0xFF are reached as they are: writing a\n"
+     "page selector (0xE0, 0xE7) changes what the next access to its data code (0xE1, 0xE8) means.\n"},
+    {"caps", "caps", "which manufacturer page items the monitor offers",
+     "Asks the monitor for its capabilities string and reports, for key-lock, power-key,\n"
+     "power-indicator, od and refresh-rate, whether the monitor lists the item (page 0xE0).\n"
+     "The library keeps the first three answers to itself: it only lets their getters talk to the\n"
+     "monitor when the item is offered. So dimora reads each of them once: a getter of an item\n"
+     "that is not offered answers 0 at once, without DDC/CI traffic and without the 50 ms page\n"
+     "delay; an answer of 0 that took the page delay means the item is offered but the read\n"
+     "failed. od and refresh-rate come straight from the library.\n"},
+    {"serial", "serial [--delay MS]", "read the serial-number chunks 0 to 5",
+     "Reads one serial-number run: chunks 0 to 5, one 'chunk N current=C max=M' line each.\n"
+     "MS (default 50, at most 10000) is the pause after each write to the monitor. The run always\n"
+     "goes on to chunk 5, which ends it, also after a failed read.\n"},
+    {"help", "help [COMMAND]", "this overview, or the help of one command",
+     "'dimora COMMAND --help' shows the same.\n"},
+};
+
+const CommandHelp* FindCommand(std::string_view name) {
+  for (const CommandHelp& c : kCommands) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+std::string Quote(std::string_view text) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "'" + std::string.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '\'').append(text).append(1, '\'');
+  return quoted;
+}
+
+std::string_view Access(const Setting& s) {
+  if (s.get != GetKind::None && s.set != SetKind::None) return "get, set";
+  if (s.get != GetKind::None) return "get only";
+  return s.set == SetKind::NoValue ? "set, no value" : "set only";
+}
+
+std::string SettingTable() {
+  std::string text = "settings:\n";
+  for (const Setting& s : kSettings) {
+    std::string line = "  " + std::string(s.name);
+    line.resize(27, ' ');
+    line += Access(s);
+    line.resize(42, ' ');
+    line += std::string(s.where) + ": " + std::string(s.summary) + "\n";
+    text += line;
+  }
+  text += "Getters marked by 'dimora caps' as not offered answer 0 (key-lock, power-key,\n"
+          "power-indicator).\n";
+  return text;
+}
+
+std::string DescribeNumberError(std::string_view text, NumberError error, uint32_t maximum) {
+  if (error == NumberError::OutOfRange) {
+    return Quote(text) + " is out of range (0 to " + std::to_string(maximum) + ")";
+  }
+  return Quote(text) + " is not a number (decimal, or hexadecimal with 0x)";
+}
+
+ParseResult Fail(std::string error) {
+  ParseResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+// Positional arguments of the command after its name.
+struct Positional {
+  const std::vector<std::string>& items;
+  size_t count() const { return items.size() - 1; }
+  const std::string& operator[](size_t i) const { return items[i + 1]; }
+};
+
+ParseResult ParseSetting(Invocation inv, const Positional& args) {
+  const bool is_get = inv.command == Command::Get;
+  const std::string verb = is_get ? "get" : "set";
+  if (args.count() == 0) {
+    return Fail(verb + " needs a setting name (see 'dimora help " + verb + "')");
+  }
+  const Setting* s = FindSetting(args[0]);
+  if (s == nullptr) {
+    return Fail("unknown setting " + Quote(args[0]) + " (see 'dimora help " + verb + "')");
+  }
+  inv.setting = s;
+  if (is_get) {
+    if (s->get == GetKind::None) return Fail(Quote(s->name) + " cannot be read; it is set only");
+    if (args.count() > 1) {
+      return Fail("get takes one setting name; unexpected " + Quote(args[1]) +
+                  " (to write, use 'dimora set')");
+    }
+    return ParseResult{true, inv, {}};
+  }
+  if (s->set == SetKind::None) {
+    return Fail(Quote(s->name) + " is read only; it cannot be set");
+  }
+  if (s->set == SetKind::NoValue) {
+    if (args.count() > 1) return Fail(Quote(s->name) + " takes no value");
+    return ParseResult{true, inv, {}};
+  }
+  if (args.count() < 2) return Fail("set " + std::string(s->name) + " needs a value");
+  if (args.count() > 2) return Fail("set takes a setting and one value; unexpected " + Quote(args[2]));
+  Number n = ParseNumber(args[1]);
+  if (n.error != NumberError::None) {
+    return Fail("bad value for " + std::string(s->name) + ": " +
+                DescribeNumberError(args[1], n.error, UINT32_MAX));
+  }
+  inv.has_value = true;
+  inv.value = n.value;
+  return ParseResult{true, inv, {}};
+}
+
+ParseResult ParseVcp(Invocation inv, const Positional& args) {
+  if (args.count() == 0) return Fail("vcp needs a VCP code (0 to 255, e.g. 0x10)");
+  if (args.count() > 2) return Fail("vcp takes a code and at most one value; unexpected " + Quote(args[2]));
+  Number code = ParseNumber(args[0], 0xFF);
+  if (code.error != NumberError::None) {
+    return Fail("bad VCP code: " + DescribeNumberError(args[0], code.error, 0xFF));
+  }
+  inv.vcp_code = static_cast<uint8_t>(code.value);
+  if (args.count() == 2) {
+    Number value = ParseNumber(args[1]);
+    if (value.error != NumberError::None) {
+      return Fail("bad value for VCP code " + args[0] + ": " +
+                  DescribeNumberError(args[1], value.error, UINT32_MAX));
+    }
+    inv.has_value = true;
+    inv.value = value.value;
+  }
+  return ParseResult{true, inv, {}};
+}
+
+bool IsOption(const std::string& arg) {
+  // "-5" is a (negative) number for the value check to refuse, not an option.
+  return arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]));
+}
+
+}  // namespace
+
+std::span<const Setting> Settings() { return kSettings; }
+
+const Setting* FindSetting(std::string_view name) {
+  for (const Setting& s : kSettings) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+size_t SettingIndex(const Setting& setting) { return static_cast<size_t>(&setting - kSettings); }
+
+bool IsCommandName(std::string_view name) { return FindCommand(name) != nullptr; }
+
+Number ParseNumber(std::string_view text, uint32_t maximum) {
+  Number result;
+  std::string_view digits = text;
+  unsigned base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
+    base = 16;
+  } else if (digits.size() > 1 && digits[0] == '-') {
+    // A well-formed negative number is a number outside the range, not garbage.
+    bool all_digits = true;
+    for (char c : digits.substr(1)) all_digits = all_digits && std::isdigit(static_cast<unsigned char>(c));
+    result.error = all_digits ? NumberError::OutOfRange : NumberError::NotANumber;
+    return result;
+  }
+  if (digits.empty()) {
+    result.error = NumberError::NotANumber;
+    return result;
+  }
+  uint64_t value = 0;
+  bool overflow = false;
+  for (char c : digits) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      result.error = NumberError::NotANumber;
+      return result;
+    }
+    // Keep scanning after an overflow so that "99999999999x" is still reported as garbage.
+    if (!overflow) {
+      value = value * base + digit;
+      overflow = value > maximum;
+    }
+  }
+  if (overflow) {
+    result.error = NumberError::OutOfRange;
+    return result;
+  }
+  result.value = static_cast<uint32_t>(value);
+  return result;
+}
+
+ParseResult Parse(const std::vector<std::string>& args) {
+  Invocation inv;
+  std::vector<std::string> positional;
+  bool want_help = false;
+  bool delay_given = false;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      want_help = true;
+      continue;
+    }
+    if (!IsOption(arg)) {
+      positional.push_back(arg);
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool has_value = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      has_value = true;
+    }
+    if (name != "--display" && name != "--physical" && name != "--delay") {
+      return Fail("unknown option " + Quote(name) + " (see 'dimora help')");
+    }
+    if (!has_value) {
+      if (i + 1 >= args.size()) return Fail("option " + name + " needs a value");
+      value = args[++i];
+    }
+    if (name == "--display") {
+      if (value.empty()) return Fail("--display needs a display device name (see 'dimora list')");
+      inv.display = value;
+    } else if (name == "--physical") {
+      Number n = ParseNumber(value, INT32_MAX);
+      if (n.error != NumberError::None) {
+        return Fail("bad --physical index: " + DescribeNumberError(value, n.error, INT32_MAX));
+      }
+      inv.select_physical = true;
+      inv.physical_index = n.value;
+    } else {
+      Number n = ParseNumber(value, kMaxSerialDelayMs);
+      if (n.error != NumberError::None) {
+        return Fail("bad --delay: " + DescribeNumberError(value, n.error, kMaxSerialDelayMs));
+      }
+      inv.delay_ms = n.value;
+      delay_given = true;
+    }
+  }
+
+  if (positional.empty()) {
+    if (want_help) return ParseResult{true, inv, {}};
+    return Fail("no command given (see 'dimora help')");
+  }
+  const std::string& command = positional[0];
+  if (!IsCommandName(command)) {
+    return Fail("unknown command " + Quote(command) + " (see 'dimora help')");
+  }
+  if (delay_given && command != "serial") return Fail("--delay applies to 'serial' only");
+
+  if (command == "help" || want_help) {
+    inv.command = Command::Help;
+    if (command != "help") {
+      inv.help_topic = command;
+    } else if (positional.size() > 2) {
+      return Fail("help takes at most one command name");
+    } else if (positional.size() == 2) {
+      if (!IsCommandName(positional[1])) {
+        return Fail("unknown command " + Quote(positional[1]) + " (see 'dimora help')");
+      }
+      inv.help_topic = positional[1];
+    }
+    return ParseResult{true, inv, {}};
+  }
+
+  const Positional rest{positional};
+  if (command == "get" || command == "set") {
+    inv.command = command == "get" ? Command::Get : Command::Set;
+    return ParseSetting(inv, rest);
+  }
+  if (command == "vcp") {
+    inv.command = Command::Vcp;
+    return ParseVcp(inv, rest);
+  }
+  inv.command = command == "list" ? Command::List : command == "caps" ? Command::Caps : Command::Serial;
+  if (rest.count() > 0) {
+    return Fail(Quote(command) + " takes no arguments; unexpected " + Quote(rest[0]));
+  }
+  return ParseResult{true, inv, {}};
+}
+
+std::string HelpText(std::string_view topic) {
+  if (topic.empty()) {
+    std::string text =
+        "usage: dimora [--display NAME] [--physical N] COMMAND [ARGS]\n"
+        "\n"
+        "Reads and writes the settings of a monitor over DDC/CI through Dimora_API.dll.\n"
+        "\n"
+        "commands:\n";
+    for (const CommandHelp& c : kCommands) {
+      std::string line = "  " + std::string(c.synopsis);
+      line.resize(24, ' ');
+      text += line + std::string(c.summary) + "\n";
+    }
+    text +=
+        "\n"
+        "options:\n"
+        "  --display NAME  display device name as 'dimora list' shows it, exact case\n"
+        "                  (default: the primary display)\n"
+        "  --physical N    the physical monitor N behind the display, counted from 0\n"
+        "                  (default: the first; an index past the last selects the first)\n"
+        "  --help, -h      the help of the command given\n"
+        "\n"
+        "exit status: 0 done; 1 the monitor did not answer (no DDC/CI, or an exchange failed);\n"
+        "2 bad usage (unknown command, setting or option, bad value); 3 no such display.\n"
+        "'dimora help get' lists the settings.\n";
+    return text;
+  }
+  const CommandHelp* c = FindCommand(topic);
+  if (c == nullptr) return {};
+  std::string text = "usage: dimora [--display NAME] [--physical N] " + std::string(c->synopsis) +
+                     "\n\n" + std::string(c->details);
+  if (c->name == "get" || c->name == "set") {
+    text += '\n';
+    text += SettingTable();
+  }
+  return text;
+}
+
+}  // namespace dimora::cli

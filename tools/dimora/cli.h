@@ -1,0 +1,83 @@
+// dimora's command line: the setting table as plain data, the parser that turns arguments into one
+// Invocation, number parsing and the help texts. No Windows call here, so it is unit-tested natively.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dimora::cli {
+
+// Exit statuses, also listed in the help text.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;     // the monitor did not answer: no DDC/CI, a failed exchange
+inline constexpr int kExitUsage = 2;      // unknown command, setting or option; bad value
+inline constexpr int kExitNoDisplay = 3;  // no display of that name
+
+inline constexpr uint32_t kDefaultSerialDelayMs = 50;
+// An upper bound for --delay: six chunks with two pauses each, so a typo cannot hang the tool.
+inline constexpr uint32_t kMaxSerialDelayMs = 10000;
+inline constexpr int kSerialLastChunk = 5;  // a run reads chunks 0..5; chunk 5 ends the run
+
+enum class GetKind : uint8_t { None, CurrentMax, MinCurrentMax };
+enum class SetKind : uint8_t { None, Value, NoValue };
+
+struct Setting {
+  std::string_view name;
+  GetKind get;
+  SetKind set;
+  bool gated;  // getter answers 0 without traffic while the monitor does not offer the item
+  std::string_view where;
+  std::string_view summary;
+};
+
+// All settings, in table order; commands.cpp keeps its function pointers in the same order.
+std::span<const Setting> Settings();
+// The setting of that exact name, or null.
+const Setting* FindSetting(std::string_view name);
+// Position of a setting returned by Settings() or FindSetting().
+size_t SettingIndex(const Setting& setting);
+
+enum class Command : uint8_t { Help, List, Get, Set, Vcp, Caps, Serial };
+
+struct Invocation {
+  Command command = Command::Help;
+  std::string help_topic;  // Help: empty for the overview, else a command name
+  std::string display;     // --display; empty: the primary display
+  bool select_physical = false;  // --physical given
+  uint32_t physical_index = 0;
+  const Setting* setting = nullptr;  // Get, Set
+  uint8_t vcp_code = 0;              // Vcp
+  bool has_value = false;            // Set with a value, Vcp write
+  uint32_t value = 0;
+  uint32_t delay_ms = kDefaultSerialDelayMs;  // Serial
+};
+
+struct ParseResult {
+  bool ok = false;
+  Invocation invocation;
+  std::string error;  // one sentence, without the program name
+};
+
+// Parses the arguments after the program name. Options may stand before or after the command,
+// as "--name VALUE" or "--name=VALUE".
+ParseResult Parse(const std::vector<std::string>& args);
+
+enum class NumberError : uint8_t { None, NotANumber, OutOfRange };
+struct Number {
+  uint32_t value = 0;
+  NumberError error = NumberError::None;
+};
+// Decimal ("40") or hexadecimal ("0x28"), 0 to `maximum`. No sign, no spaces. A negative number
+// or one above `maximum` is OutOfRange; anything else that is not such a number is NotANumber.
+Number ParseNumber(std::string_view text, uint32_t maximum = UINT32_MAX);
+
+// The help text of one command ("get", "vcp", ...) or, for an empty topic, the overview. Empty
+// for an unknown topic.
+std::string HelpText(std::string_view topic);
+bool IsCommandName(std::string_view name);
+
+}  // namespace dimora::cli

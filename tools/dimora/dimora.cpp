@@ -1,0 +1,41 @@
+// dimora.exe: reads and writes monitor settings over DDC/CI from the command line, through
+// Dimora_API.dll. Run `dimora help` for the commands; the work is in commands.cpp.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace {
+
+class ConsoleOutput final : public dimora::Output {
+ public:
+  void Out(std::string_view text) override { Write(stdout, text); }
+  void Err(std::string_view text) override { Write(stderr, text); }
+
+ private:
+  static void Write(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+  }
+};
+
+std::string Utf8(const wchar_t* text) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.resize(static_cast<size_t>(size) - 1);
+  return out;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  ConsoleOutput output;
+  return dimora::Run(args, output);
+}
