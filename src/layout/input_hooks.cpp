@@ -83,7 +83,8 @@ void ResetInputHooksForTesting() {
 extern "C" {
 
 int32_t ZONARA_CALL vemo_hotkey_KB_detection(void) noexcept {
-  return zonara::Install(zonara::Hooks().keyboard_hook, plat::kWhKeyboardLL, zonara::KeyboardHookProc);
+  return zonara::Install(zonara::Hooks().keyboard_hook, plat::kWhKeyboardLL,
+                         zonara::KeyboardHookProc);
 }
 
 int32_t ZONARA_CALL vemo_hotkey_Mouse_detection(void) noexcept {
@@ -91,7 +92,8 @@ int32_t ZONARA_CALL vemo_hotkey_Mouse_detection(void) noexcept {
 }
 
 int32_t ZONARA_CALL vemo_Customize_hotkey_Mouse_detection(void) noexcept {
-  return zonara::Install(zonara::Hooks().mouse_hook, plat::kWhMouseLL, zonara::CustomizeMouseHookProc);
+  return zonara::Install(zonara::Hooks().mouse_hook, plat::kWhMouseLL,
+                         zonara::CustomizeMouseHookProc);
 }
 
 // A release with no hook returns 0 (the empty owner makes no platform call).

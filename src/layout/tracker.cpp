@@ -40,10 +40,10 @@ inline constexpr int kExitWaitMessages = 1000;
 // one to let go closes the wake event and frees it, so a thread that outlives a bounded wait
 // never touches freed memory or a closed handle.
 struct TrackerControl {
-  plat::Handle wake = nullptr;      // auto-reset: set at each move start and at exit
-  plat::Module module = nullptr;    // the thread's reference to this library
+  plat::Handle wake = nullptr;    // auto-reset: set at each move start and at exit
+  plat::Module module = nullptr;  // the thread's reference to this library
   std::atomic<int> references{2};
-  bool exit = false;                // guarded by the channel lock
+  bool exit = false;  // guarded by the channel lock
 };
 
 void Release(TrackerControl* control) {
@@ -54,9 +54,9 @@ void Release(TrackerControl* control) {
 
 struct Tracker {
   // Guarded by the channel lock.
-  uint64_t generation = 0;              // one more at every move start, move end and teardown
-  bool drag_open = false;               // between a move start and its move end
-  TrackerControl* current = nullptr;    // the live tracker, the one a move start wakes
+  uint64_t generation = 0;            // one more at every move start, move end and teardown
+  bool drag_open = false;             // between a move start and its move end
+  TrackerControl* current = nullptr;  // the live tracker, the one a move start wakes
   // Owned by the host's thread that enables and tears down layouts.
   UniqueWinEventHook win_event_hook;
   UniqueKernelHandle tracker_thread;
@@ -266,8 +266,8 @@ void OnMoveEnd() {
 
 }  // namespace
 
-void PLAT_CALLBACK WinEventProc(plat::WinEventHook, uint32_t event, plat::Window, int32_t,
-                                int32_t, uint32_t, uint32_t) {
+void PLAT_CALLBACK WinEventProc(plat::WinEventHook, uint32_t event, plat::Window, int32_t, int32_t,
+                                uint32_t, uint32_t) {
   if (event == plat::kEventSystemMoveSizeStart) {
     OnMoveStart();
   } else if (event == plat::kEventSystemMoveSizeEnd) {

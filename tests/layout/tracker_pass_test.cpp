@@ -34,12 +34,9 @@ TEST(ZoneCode, DecimalTextsRunTogether) {
     int32_t slot, template_id, zone;
     std::u16string text;
   } cases[] = {
-      {1, 8, 3, u"183"},
-      {0, 13, 2, u"0132"},
-      {4, 0, 0, u"400"},
-      {0, 0, 0, u"000"},
-      {9, 10, 4, u"9104"},
-      {-1, 2147483647, -2147483647 - 1, u"-12147483647-2147483648"},
+      {1, 8, 3, u"183"},   {0, 13, 2, u"0132"},
+      {4, 0, 0, u"400"},   {0, 0, 0, u"000"},
+      {9, 10, 4, u"9104"}, {-1, 2147483647, -2147483647 - 1, u"-12147483647-2147483648"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Code(c.slot, c.template_id, c.zone), c.text)
@@ -170,16 +167,11 @@ TEST_F(Drag, ResizesAndStraightMovesSendNothingAndPlaceNothing) {
     const char* name;
     plat::Rect window;
   } cases[] = {
-      {"horizontal move", Shifted(kStart, 40, 0)},
-      {"vertical move", Shifted(kStart, 0, 40)},
-      {"left edge", {60, 100, 500, 400}},
-      {"right edge", {100, 100, 560, 400}},
-      {"top edge", {100, 50, 500, 400}},
-      {"bottom edge", {100, 100, 500, 470}},
-      {"top-left corner", {60, 50, 500, 400}},
-      {"top-right corner", {100, 50, 560, 400}},
-      {"bottom-left corner", {60, 100, 500, 470}},
-      {"bottom-right corner", {100, 100, 560, 470}},
+      {"horizontal move", Shifted(kStart, 40, 0)}, {"vertical move", Shifted(kStart, 0, 40)},
+      {"left edge", {60, 100, 500, 400}},          {"right edge", {100, 100, 560, 400}},
+      {"top edge", {100, 50, 500, 400}},           {"bottom edge", {100, 100, 500, 470}},
+      {"top-left corner", {60, 50, 500, 400}},     {"top-right corner", {100, 50, 560, 400}},
+      {"bottom-left corner", {60, 100, 500, 470}}, {"bottom-right corner", {100, 100, 560, 470}},
   };
   for (const Case& c : cases) {
     Slot(0, {0, 0, 1920, 1040}, 1);

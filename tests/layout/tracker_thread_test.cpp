@@ -78,8 +78,8 @@ class TrackerThread : public LayoutTest {
   void StartDrag(bool pump = true) {
     sim::MoveWindowTo(window_, kStart);
     sim::RaiseWinEvent(plat::kEventSystemMoveSizeStart, window_);
-    ASSERT_TRUE(WaitUntil([] { return zonara::State().drag_started == 0; }, milliseconds(5000),
-                          pump));
+    ASSERT_TRUE(
+        WaitUntil([] { return zonara::State().drag_started == 0; }, milliseconds(5000), pump));
   }
 
   // The cursor first: a pass that sees the moved window also sees the new cursor.
@@ -161,9 +161,9 @@ TEST_F(TrackerThread, FullTeardownReleasesInOrder) {
     if (c.op == "UnhookWinEvent" || c.op == "UnhookWindowsHookEx" ||
         (c.op == "CloseHandle" && c.thread == plat::GetCurrentThreadId()))
       releases.push_back(c.op);
-  EXPECT_EQ(releases, (std::vector<std::string>{"UnhookWinEvent", "UnhookWindowsHookEx",
-                                                "UnhookWindowsHookEx", "CloseHandle",
-                                                "CloseHandle"}))
+  EXPECT_EQ(releases,
+            (std::vector<std::string>{"UnhookWinEvent", "UnhookWindowsHookEx",
+                                      "UnhookWindowsHookEx", "CloseHandle", "CloseHandle"}))
       << "hooks, then the thread (its handle and its wake event)";
   EXPECT_EQ(sim::LiveLowLevelHooks(), 0);
 }

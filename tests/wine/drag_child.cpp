@@ -77,7 +77,8 @@ void MoveCursor(int x, int y) {
   const LONG width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
   const LONG height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   const LONG dx = static_cast<LONG>((static_cast<long long>(x - left) * 65536 + width - 1) / width);
-  const LONG dy = static_cast<LONG>((static_cast<long long>(y - top) * 65536 + height - 1) / height);
+  const LONG dy =
+      static_cast<LONG>((static_cast<long long>(y - top) * 65536 + height - 1) / height);
   SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK, dx, dy);
 }
 
@@ -139,7 +140,8 @@ void Run(const std::wstring& command) {
   } else if (verb == L"to") {
     MoveCursor(_wtoi(arg.c_str()), _wtoi(arg.c_str() + arg.find(L',') + 1));
   } else if (verb == L"by") {
-    MoveCursor(g_cursor.x + _wtoi(arg.c_str()), g_cursor.y + _wtoi(arg.c_str() + arg.find(L',') + 1));
+    MoveCursor(g_cursor.x + _wtoi(arg.c_str()),
+               g_cursor.y + _wtoi(arg.c_str() + arg.find(L',') + 1));
   } else if (verb == L"down") {
     SendMouse(MOUSEEVENTF_LEFTDOWN);
   } else if (verb == L"up") {
@@ -229,8 +231,8 @@ int wmain(int argc, wchar_t** argv) {
   window_class.lpszClassName = kClassName;
   if (RegisterClassExW(&window_class) == 0) return kExitSetup;
   g_window = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, kStartX, kStartY,
-                             kStartWidth, kStartHeight, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+                             kStartWidth, kStartHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
   if (g_window == nullptr) return kExitSetup;
   ShowWindow(g_window, SW_SHOWNORMAL);
   Home();

@@ -4,6 +4,7 @@
 // presses and mouse clicks with SendInput. The host's thread pumps messages while it waits, as the
 // library requires of the thread that enables layouts and installs hooks.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <tlhelp32.h>
 
 #include <cstdint>
@@ -26,7 +27,7 @@ using NoArgFn = int32_t(__cdecl*)(void);
 
 constexpr wchar_t kChildFile[] = L"drag_child.exe";
 constexpr wchar_t kChildClass[] = L"drag_child_window";  // as in drag_child.cpp
-constexpr RECT kStart{100, 100, 500, 400};                // where the child opens its window
+constexpr RECT kStart{100, 100, 500, 400};               // where the child opens its window
 constexpr DWORD kChildReadyMs = 15000;
 constexpr DWORD kScriptMs = 30000;
 constexpr DWORD kMarkMs = 5000;
@@ -217,8 +218,8 @@ struct Zonara {
 class MarkHook {
  public:
   MarkHook()
-      : hook_(SetWinEventHook(EVENT_SYSTEM_DRAGDROPEND, EVENT_SYSTEM_DRAGDROPEND, nullptr,
-                              MarkProc, 0, 0, WINEVENT_OUTOFCONTEXT)) {
+      : hook_(SetWinEventHook(EVENT_SYSTEM_DRAGDROPEND, EVENT_SYSTEM_DRAGDROPEND, nullptr, MarkProc,
+                              0, 0, WINEVENT_OUTOFCONTEXT)) {
     Check(hook_ != nullptr, "the host's marker hook is installed");
   }
   ~MarkHook() {
@@ -253,8 +254,14 @@ void DragAcrossQuadrants(const Options& options, Zonara& z, CallbackFn callback,
   Child child;
   // Two samples in each quadrant: top left, bottom left, bottom right, top right; then release.
   if (!child.Start(options, 150,
-                   DragScript({{500, 300}, {520, 320}, {700, 800}, {720, 820}, {1400, 800},
-                               {1420, 820}, {1400, 300}, {1420, 320}})))
+                   DragScript({{500, 300},
+                               {520, 320},
+                               {700, 800},
+                               {720, 820},
+                               {1400, 800},
+                               {1420, 820},
+                               {1400, 300},
+                               {1420, 320}})))
     return;
   z.set_callback(callback);
   TakeMessages();
@@ -301,17 +308,19 @@ void RunDrag(const Options& options) {
   CheckEq(z.init(0, kDisplay1), 1, "init_Zonara(0, DISPLAY1)");
   DragAcrossQuadrants(options, z, reinterpret_cast<CallbackFn>(StdcallCallback), "__stdcall");
   DragAcrossQuadrants(options, z, CdeclCallback, "__cdecl");
-  NoMoveDrag(options, z, "horizontal drag",
-             {L"caption", L"by:200,0", L"by:200,0", L"up", L"waitexit", L"mark"},
-             [](const RECT& r) { return r.left == kStart.left + 400 && r.top == kStart.top; },
-             "400 pixels to the right, as dragged");
-  NoMoveDrag(options, z, "resize by the bottom-right corner",
-             {L"corner", L"by:150,100", L"by:100,80", L"up", L"waitexit", L"mark"},
-             [](const RECT& r) {
-               return r.left == kStart.left && r.top == kStart.top && r.right > kStart.right &&
-                      r.bottom > kStart.bottom;
-             },
-             "resized in place");
+  NoMoveDrag(
+      options, z, "horizontal drag",
+      {L"caption", L"by:200,0", L"by:200,0", L"up", L"waitexit", L"mark"},
+      [](const RECT& r) { return r.left == kStart.left + 400 && r.top == kStart.top; },
+      "400 pixels to the right, as dragged");
+  NoMoveDrag(
+      options, z, "resize by the bottom-right corner",
+      {L"corner", L"by:150,100", L"by:100,80", L"up", L"waitexit", L"mark"},
+      [](const RECT& r) {
+        return r.left == kStart.left && r.top == kStart.top && r.right > kStart.right &&
+               r.bottom > kStart.bottom;
+      },
+      "resized in place");
 }
 
 // ---- group "drag_monitors": two displays side by side, template 1 on both ----
@@ -366,16 +375,13 @@ void RunInput(const Options& options) {
     InputCase(options, "left Shift + S, released",
               {L"key:A0:down", L"key:53:down", L"key:53:up", L"key:A0:up", L"mark"},
               "HKEY ESC ESC");
-    InputCase(options, "S alone, then right Shift + S", {L"key:53:down", L"key:A1:down",
-                                                          L"key:53:down", L"mark"},
-              "");
-    InputCase(options, "release in between", {L"key:A0:down", L"key:41:down", L"key:41:up",
-                                               L"key:53:down", L"mark"},
-              "ESC");
+    InputCase(options, "S alone, then right Shift + S",
+              {L"key:53:down", L"key:A1:down", L"key:53:down", L"mark"}, "");
+    InputCase(options, "release in between",
+              {L"key:A0:down", L"key:41:down", L"key:41:up", L"key:53:down", L"mark"}, "ESC");
     Check(z.unhook_keyboard() != 0, "vemo_unhook_KB_event returns nonzero");
     // Let the keys of the cases go up again with no hook.
-    InputCase(options, "without the hook", {L"key:53:up", L"key:A1:up", L"key:A0:up", L"mark"},
-              "");
+    InputCase(options, "without the hook", {L"key:53:up", L"key:A1:up", L"key:A0:up", L"mark"}, "");
   }
   // Clicks inside the child's client area, away from its caption and borders.
   if (Check(z.customize_mouse() == 1, "vemo_Customize_hotkey_Mouse_detection installs")) {
@@ -383,9 +389,8 @@ void RunInput(const Options& options) {
               {L"to:300,300", L"down", L"up", L"rdown", L"rup", L"mark"}, "mouseclick");
   }
   if (Check(z.mouse() == 1, "vemo_hotkey_Mouse_detection installs (replaces the other)")) {
-    InputCase(options, "left click, right click", {L"to:300,300", L"down", L"up", L"rdown",
-                                                   L"rup", L"mark"},
-              "ESC ESC");
+    InputCase(options, "left click, right click",
+              {L"to:300,300", L"down", L"up", L"rdown", L"rup", L"mark"}, "ESC ESC");
     const int32_t result = z.resend();
     Check(result > 40 && TakeMessages() == "ESC", "the last message is sent again",
           Format("result %d", result));
