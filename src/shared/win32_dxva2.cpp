@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform.h"
+#include "win32_cast.h"
 
 // The Monitor Configuration functions of dxva2.dll, declared from their documented signatures
 // (mingw-w64 ships no header for them).
@@ -33,12 +34,6 @@ BOOL WINAPI CapabilitiesRequestAndCapabilitiesReply(HANDLE monitor, LPSTR buffer
 static_assert(sizeof(plat::PhysicalMonitor) == sizeof(DdcPhysicalMonitor));
 
 namespace plat {
-namespace {
-template <typename To, typename From>
-To As(From value) {
-  return reinterpret_cast<To>(value);
-}
-}  // namespace
 
 bool GetNumberOfPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t* count) {
   return ::GetNumberOfPhysicalMonitorsFromHMONITOR(As<HMONITOR>(monitor), As<DWORD*>(count));

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "platform.h"
+#include "win32_cast.h"
 
 // Our records must be the platform's, byte for byte.
 static_assert(sizeof(plat::Rect) == sizeof(RECT));
@@ -29,12 +30,6 @@ static_assert(sizeof(plat::DisplayConfigModeInfo) == sizeof(DISPLAYCONFIG_MODE_I
 static_assert(sizeof(plat::LockWord) == sizeof(SRWLOCK));
 
 namespace plat {
-namespace {
-template <typename To, typename From>
-To As(From value) {
-  return reinterpret_cast<To>(value);
-}
-}  // namespace
 
 WinEventHook SetWinEventHook(uint32_t event_min, uint32_t event_max, WinEventProc proc,
                              uint32_t flags) {
