@@ -1,0 +1,41 @@
+# The developer tools' Wine checks. tools_check.exe runs dimora.exe and zonara-host.exe from its
+# own folder, tools-bin/, where they lie beside copies of the two DLLs, of the fake dxva2.dll (so
+# that dimora.exe's Dimora_API.dll binds the fake monitor) and of drag_child.exe, which plays the
+# user during zonara-host's drag. Included from tests/wine/CMakeLists.txt after the driver and the
+# prefix fixture are defined.
+set(TOOLS_STAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/tools-bin)
+
+add_custom_target(tools_stage
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOOLS_STAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:dimora> $<TARGET_FILE:zonara-host>
+    $<TARGET_FILE:Dimora_API> $<TARGET_FILE:Zonara_API> $<TARGET_FILE:fake_dxva2>
+    $<TARGET_FILE:drag_child> ${TOOLS_STAGE_DIR}
+  COMMENT "Copying the tools, the DLLs and the fake dxva2.dll into tools-bin"
+  VERBATIM)
+add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2 drag_child)
+
+# The check program reuses wine_host's check framework (host/check.cpp) and links dimora's
+# commands and the fake's control exports, to run dimora::Run in its own process too.
+add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp)
+target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+  ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2)
+target_link_libraries(tools_check PRIVATE dimora_commands fake_dxva2 user32 kernel32)
+set_target_properties(tools_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_STAGE_DIR})
+target_link_options(tools_check PRIVATE ${WINE_STATIC_RUNTIME} -municode)
+add_dependencies(tools_check tools_stage)
+
+# add_tools_wine_test(NAME SETUP GROUP [tools_check arguments...])
+function(add_tools_wine_test name setup group)
+  add_test(NAME ${name}
+    COMMAND bash ${WINE_DRIVER} --setup ${setup} --template ${WINE_TEMPLATE} --timeout 150
+      -- $<TARGET_FILE:tools_check> ${group} --capture-script ${CMAKE_CURRENT_LIST_DIR}/x_capture.sh
+      ${ARGN})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 240 LABELS wine)
+endfunction()
+
+add_tools_wine_test(wine_tools_dimora xvfb1 dimora)
+# The picture of the highlight stays in the build folder for a look afterwards.
+add_tools_wine_test(wine_tools_zonara_host xvfb1 zonara_host
+  --screenshot ${CMAKE_BINARY_DIR}/zonara_host_highlight.png)

@@ -1,0 +1,637 @@
+// zonara-host.exe: a reference layout host for Zonara_API.dll, written to be read. It registers
+// every display, applies templates and shifts from its command line, enables layouts and the input
+// hooks, and draws a translucent highlight over the zone that the library reports while the user
+// drags a window. A small status window lists what arrives.
+//
+//   zonara-host.exe [--template SLOT=ID]... [--shift1 SLOT=PX]... [--shift2 SLOT=PX]...
+//                   [--custom ROW=X,Y,W,H]... [--log FILE] [--exit-after-ms N]
+//
+// The calling order, and why:
+//   1. init_Zonara(slot, device name) for every display. The library copies the work area at that
+//      moment; every zone is computed from it, so register before anything else and again when
+//      the display layout changes (WM_DISPLAYCHANGE below).
+//   2. Templates (vemo_set_zonara), free rectangles (vemo_set_CustomizeTemplate), then shifts
+//      (vemo_set_Customize_shift_1/2). Shifts last: selecting a plain template afterwards would
+//      switch the slot back to "no shifts".
+//   3. Zonara_SetCallback before anything that can send a message.
+//   4. vemo_init_zonara_setting on the UI thread: the move/size events are delivered to the thread
+//      that enabled layouts, inside its message loop, and drop placement runs there too.
+//   5. The input hooks (vemo_hotkey_KB_detection, vemo_Customize_hotkey_Mouse_detection), also on
+//      the UI thread: low-level hook procedures run on the installing thread's message loop.
+//   6. Pump messages. Never block this thread for long: a low-level hook that does not return
+//      within about a second is dropped by Windows, and drags would stop being tracked.
+//   7. On exit, vemo_unhook_windows_event on the same thread (it releases the move/size hook and
+//      both input hooks), then leave.
+//
+// Threads: the callback is called on three threads: the library's tracker thread (zone codes),
+// the thread that enabled layouts ("000") and the thread that installed the input hooks ("HKEY",
+// "ESC", "mouseclick"). Here the last two are the UI thread, but a host must not count on that.
+// So the callback only copies the text into a heap message and posts it to the UI window; it
+// never waits and never touches a window itself. The UI thread does everything else.
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "zonara_api.h"
+#include "zone_box.h"
+
+namespace {
+
+// ---- constants ----
+
+constexpr int kSlotCount = 10;         // slots 0..9
+constexpr int kCustomRows = 4;         // vemo_set_CustomizeTemplate rows 0..3
+constexpr int kFreeRectTemplate = 14;  // template of the four free rectangles
+constexpr int kMaxTemplate = 14;
+constexpr UINT kMsgLibraryText = WM_APP + 1;  // lParam: LibraryMessage*, owned by the receiver
+constexpr UINT_PTR kExitTimer = 1;
+constexpr BYTE kOverlayAlpha = 110;                   // 0..255: translucent, the desktop shows through
+constexpr COLORREF kOverlayColor = RGB(40, 120, 230);
+constexpr COLORREF kOverlayBorder = RGB(255, 255, 255);
+constexpr int kOverlayBorderPx = 4;
+constexpr int kStatusLines = 200;  // the status list keeps the newest lines only
+constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+
+constexpr wchar_t kStatusClass[] = L"ZonaraHostStatus";
+constexpr wchar_t kOverlayClass[] = L"ZonaraHostOverlay";
+constexpr wchar_t kEndOfDrag[] = L"000";
+
+constexpr wchar_t kUsage[] =
+    L"usage: zonara-host.exe [--template SLOT=ID]... [--shift1 SLOT=PX]... [--shift2 SLOT=PX]...\n"
+    L"                       [--custom ROW=X,Y,W,H]... [--log FILE] [--exit-after-ms N]\n"
+    L"\n"
+    L"Registers every display under slot 0, 1, ... in the order Windows lists them, enables\n"
+    L"layouts and highlights the zone under the cursor while a window is dragged.\n"
+    L"  --template SLOT=ID    template 0..13 for the slot; 14 uses the free rectangles\n"
+    L"  --shift1 SLOT=PX      move the template's first split by PX pixels (after --template)\n"
+    L"  --shift2 SLOT=PX      the same for the second split\n"
+    L"  --custom ROW=X,Y,W,H  free rectangle ROW (0..3), virtual-screen pixels, shared by all slots\n"
+    L"  --log FILE            append every message of the library, with a timestamp\n"
+    L"  --exit-after-ms N     tear down and exit after N milliseconds (scripted runs)\n";
+
+// ---- the message that crosses from the callback's thread to the UI thread ----
+
+// Fixed size, so the callback makes exactly one allocation and cannot throw. The longest message
+// is "mouseclick"; zone codes are three to five digits.
+struct LibraryMessage {
+  SYSTEMTIME received;  // taken in the callback: the log shows arrival, not processing, time
+  bool null_text;       // Zonara_SetAppNameCallback before any message sends a null pointer
+  wchar_t text[32];
+};
+
+// The window the callback posts to. Written by the UI thread before the callback is registered
+// and cleared before teardown; read by whichever thread the library calls the callback on.
+std::atomic<HWND> g_post_target{nullptr};
+
+// The host's callback. Runs on the tracker thread, the enabling thread or the hook thread:
+// copy, post, return. No lock, no wait, no window call besides PostMessage.
+int32_t ZONARA_CALL OnLibraryMessage(const zonara_char16* text) noexcept {
+  HWND target = g_post_target.load(std::memory_order_acquire);
+  if (target == nullptr) return 0;
+  LibraryMessage* message = new (std::nothrow) LibraryMessage{};
+  if (message == nullptr) return 0;  // out of memory: drop the message rather than fail the drag
+  GetLocalTime(&message->received);
+  message->null_text = text == nullptr;
+  if (text != nullptr) {
+    wcsncpy(message->text, text, std::size(message->text) - 1);
+  }
+  // PostMessage queues and returns at once. If the window is gone, nobody will free the message.
+  if (!PostMessageW(target, kMsgLibraryText, 0, reinterpret_cast<LPARAM>(message))) delete message;
+  return 0;
+}
+
+// ---- command line ----
+
+struct SlotValue {
+  int slot;
+  int value;
+};
+
+struct CustomRow {
+  int row;
+  int x, y, width, height;
+};
+
+struct Options {
+  std::vector<SlotValue> templates, shifts_1, shifts_2;
+  std::vector<CustomRow> customs;
+  std::wstring log_path;
+  DWORD exit_after_ms = 0;  // 0: run until closed
+  bool help = false;
+};
+
+bool ParseInt(const std::wstring& text, long low, long high, int* out) {
+  if (text.empty()) return false;
+  wchar_t* end = nullptr;
+  errno = 0;
+  long value = std::wcstol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != L'\0' || value < low || value > high) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+bool ParseSlotValue(const std::wstring& text, long low, long high, SlotValue* out) {
+  const size_t eq = text.find(L'=');
+  return eq != std::wstring::npos && ParseInt(text.substr(0, eq), 0, kSlotCount - 1, &out->slot) &&
+         ParseInt(text.substr(eq + 1), low, high, &out->value);
+}
+
+bool ParseCustom(const std::wstring& text, CustomRow* out) {
+  const size_t eq = text.find(L'=');
+  if (eq == std::wstring::npos || !ParseInt(text.substr(0, eq), 0, kCustomRows - 1, &out->row)) {
+    return false;
+  }
+  int* fields[] = {&out->x, &out->y, &out->width, &out->height};
+  size_t start = eq + 1;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(L',', start) : text.size();
+    if (comma == std::wstring::npos) return false;
+    if (!ParseInt(text.substr(start, comma - start), INT32_MIN, INT32_MAX, fields[i])) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+// Returns an error text, empty when the command line is fine.
+std::wstring ParseOptions(int argc, wchar_t** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--help" || arg == L"-h") {
+      options->help = true;
+      continue;
+    }
+    if (arg != L"--template" && arg != L"--shift1" && arg != L"--shift2" && arg != L"--custom" &&
+        arg != L"--log" && arg != L"--exit-after-ms") {
+      return L"unknown option " + arg;
+    }
+    if (i + 1 >= argc) return L"option " + arg + L" needs a value";
+    const std::wstring value = argv[++i];
+    SlotValue sv{};
+    CustomRow row{};
+    int number = 0;
+    if (arg == L"--template") {
+      if (!ParseSlotValue(value, 0, kMaxTemplate, &sv)) return L"--template takes SLOT=ID (SLOT 0..9, ID 0..14)";
+      options->templates.push_back(sv);
+    } else if (arg == L"--shift1" || arg == L"--shift2") {
+      if (!ParseSlotValue(value, INT32_MIN, INT32_MAX, &sv)) return arg + L" takes SLOT=PIXELS (SLOT 0..9)";
+      (arg == L"--shift1" ? options->shifts_1 : options->shifts_2).push_back(sv);
+    } else if (arg == L"--custom") {
+      if (!ParseCustom(value, &row)) return L"--custom takes ROW=X,Y,WIDTH,HEIGHT with ROW 0..3";
+      options->customs.push_back(row);
+    } else if (arg == L"--log") {
+      options->log_path = value;
+    } else {
+      if (!ParseInt(value, 1, INT32_MAX, &number)) return L"--exit-after-ms takes a positive number";
+      options->exit_after_ms = static_cast<DWORD>(number);
+    }
+  }
+  return {};
+}
+
+// A GUI program has no console of its own. Started from a console or a script it inherits the
+// standard handles; started from Explorer it has none, and a message box is the only way to talk.
+void Report(const std::wstring& text, DWORD std_handle) {
+  HANDLE out = GetStdHandle(std_handle);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    return;
+  }
+  MessageBoxW(nullptr, text.c_str(), L"zonara-host",
+              std_handle == STD_ERROR_HANDLE ? MB_ICONERROR : MB_ICONINFORMATION);
+}
+
+// ---- the host's state (UI thread only) ----
+
+struct Display {
+  std::wstring name;
+  RECT work;
+};
+
+struct Host {
+  Options options;
+  HWND status = nullptr;
+  HWND list = nullptr;
+  HWND overlay = nullptr;
+  HANDLE log = INVALID_HANDLE_VALUE;
+  std::vector<Display> displays;
+  // What the host set per slot, for the highlight's geometry: the library has no shift getter.
+  zonara_host::SlotLayout slots[kSlotCount];
+  zonara_host::CustomRect custom[kCustomRows];
+  bool enabled = false;
+  int exit_code = kExitOk;
+};
+
+Host g_host;
+
+std::wstring Timestamp(const SYSTEMTIME& t) {
+  wchar_t text[32];
+  std::swprintf(text, std::size(text), L"%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth,
+                t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+  return text;
+}
+
+void AppendLog(const std::wstring& line) {
+  if (g_host.log == INVALID_HANDLE_VALUE) return;
+  const std::wstring full = line + L"\r\n";
+  const int size = WideCharToMultiByte(CP_UTF8, 0, full.c_str(), static_cast<int>(full.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, full.c_str(), static_cast<int>(full.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  // Unbuffered: a script that reads the log while the host runs sees each line at once.
+  DWORD written = 0;
+  WriteFile(g_host.log, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+// Lifecycle notes go to the log as "# ..." lines, apart from the library's messages.
+void Note(const std::wstring& text) {
+  AppendLog(L"# " + text);
+  if (g_host.list != nullptr) {
+    SendMessageW(g_host.list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+void ShowStatus(const std::wstring& line) {
+  if (g_host.list == nullptr) return;
+  // Newest first; the list is a child of our own window, so SendMessage here cannot deadlock.
+  SendMessageW(g_host.list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  const LRESULT count = SendMessageW(g_host.list, LB_GETCOUNT, 0, 0);
+  if (count > kStatusLines) SendMessageW(g_host.list, LB_DELETESTRING, count - 1, 0);
+}
+
+std::wstring RectText(const RECT& r) {
+  wchar_t text[64];
+  std::swprintf(text, std::size(text), L"%ld,%ld,%ld,%ld", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
+// ---- displays and configuration ----
+
+BOOL CALLBACK CollectDisplay(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) {
+    reinterpret_cast<std::vector<Display>*>(context)->push_back(Display{info.szDevice, info.rcWork});
+  }
+  return TRUE;
+}
+
+// Slot i is the i-th display Windows enumerates. Called at start and after display changes: the
+// library keeps the work area of the registration, not a live one.
+void RegisterDisplays() {
+  g_host.displays.clear();
+  EnumDisplayMonitors(nullptr, nullptr, CollectDisplay, reinterpret_cast<LPARAM>(&g_host.displays));
+  if (g_host.displays.size() > kSlotCount) g_host.displays.resize(kSlotCount);
+  for (size_t slot = 0; slot < g_host.displays.size(); ++slot) {
+    init_Zonara(static_cast<int32_t>(slot), g_host.displays[slot].name.c_str());
+    zonara_host::SlotLayout& s = g_host.slots[slot];
+    // Read back what the library stored: it is what the zones are computed from.
+    s.left = vemo_get_WorkingArea_Left(static_cast<int32_t>(slot));
+    s.top = vemo_get_WorkingArea_Top(static_cast<int32_t>(slot));
+    s.right = vemo_get_WorkingArea_Right(static_cast<int32_t>(slot));
+    s.bottom = vemo_get_WorkingArea_Bottom(static_cast<int32_t>(slot));
+  }
+}
+
+// Returns an error text, empty on success.
+std::wstring ApplyConfiguration() {
+  const Options& o = g_host.options;
+  std::vector<int> free_rect_slots;
+  for (const SlotValue& t : o.templates) {
+    if (t.value == kFreeRectTemplate) {
+      free_rect_slots.push_back(t.slot);  // set below, together with the rectangles
+    } else {
+      vemo_set_zonara(t.slot, t.value);  // also means "no shifts" for the slot
+      g_host.slots[t.slot].shifts_apply = false;
+    }
+    g_host.slots[t.slot].template_id = t.value;
+  }
+  if (!free_rect_slots.empty() && o.customs.empty()) {
+    return L"--template SLOT=14 uses the free rectangles: give them with --custom";
+  }
+  // vemo_set_CustomizeTemplate stores a row and sets a slot's template in one call. The rows are
+  // shared by all slots; pass a slot that uses them, or else slot 0 with the template it already
+  // has, so that storing a rectangle changes no template.
+  const int anchor = free_rect_slots.empty() ? 0 : free_rect_slots.front();
+  const int anchor_template = free_rect_slots.empty() ? vemo_get_zonara_template(0) : kFreeRectTemplate;
+  for (const CustomRow& r : o.customs) {
+    vemo_set_CustomizeTemplate(anchor, anchor_template, r.row, r.x, r.y, r.width, r.height);
+    g_host.custom[r.row] = zonara_host::CustomRect{r.x, r.y, r.x + r.width, r.y + r.height};
+  }
+  for (int slot : free_rect_slots) {
+    const CustomRow& r = o.customs.front();
+    vemo_set_CustomizeTemplate(slot, kFreeRectTemplate, r.row, r.x, r.y, r.width, r.height);
+  }
+  // Shifts: each call also records the template as the slot's customised one and makes the
+  // shifts count at once on the template the slot uses.
+  for (int which = 1; which <= 2; ++which) {
+    for (const SlotValue& s : which == 1 ? o.shifts_1 : o.shifts_2) {
+      const int32_t t = vemo_get_zonara_template(s.slot);
+      if (t < 1 || t > 13) return L"shifts apply to templates 1 to 13: give --template first";
+      if (which == 1) {
+        vemo_set_Customize_shift_1(s.slot, t, s.value);
+        g_host.slots[s.slot].shift_1 = s.value;
+      } else {
+        vemo_set_Customize_shift_2(s.slot, t, s.value);
+        g_host.slots[s.slot].shift_2 = s.value;
+      }
+      g_host.slots[s.slot].shifts_apply = true;
+    }
+  }
+  return {};
+}
+
+// ---- the highlight ----
+
+struct ZoneCode {
+  int slot, template_id, zone;
+};
+
+// "183" is slot 1, template 8, zone 3: the first digit is the slot, the last the zone, the
+// digits between them the template.
+bool ParseZoneCode(const wchar_t* text, ZoneCode* out) {
+  const size_t length = std::wcslen(text);
+  if (length < 3 || length > 4) return false;
+  int template_id = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    if (i > 0 && i + 1 < length) template_id = template_id * 10 + (text[i] - L'0');
+  }
+  *out = ZoneCode{text[0] - L'0', template_id, text[length - 1] - L'0'};
+  return true;
+}
+
+void HideHighlight() { ShowWindow(g_host.overlay, SW_HIDE); }
+
+void ShowHighlight(const ZoneCode& code) {
+  zonara_host::SlotLayout slot = g_host.slots[code.slot];
+  slot.template_id = code.template_id;  // the template the tracker used for this code
+  zonara_host::Box box;
+  if (!zonara_host::ZoneBox(slot, g_host.custom, code.zone, &box) || box.width <= 0 || box.height <= 0) {
+    HideHighlight();  // zone 0: inside the work area, but in no zone
+    return;
+  }
+  // Topmost, shown without activation: the dragged window must stay the foreground window,
+  // because the library's tracker follows the foreground window.
+  SetWindowPos(g_host.overlay, HWND_TOPMOST, box.x, box.y, box.width, box.height,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(g_host.overlay, nullptr, TRUE);
+  UpdateWindow(g_host.overlay);
+}
+
+std::wstring Describe(const wchar_t* text) {
+  ZoneCode code{};
+  if (std::wcscmp(text, kEndOfDrag) == 0) return L"drag ended";
+  if (ParseZoneCode(text, &code)) {
+    wchar_t line[96];
+    std::swprintf(line, std::size(line), L"slot %d, template %d, zone %d", code.slot,
+                  code.template_id, code.zone);
+    return line;
+  }
+  if (std::wcscmp(text, L"HKEY") == 0) return L"shortcut: left Shift + S";
+  if (std::wcscmp(text, L"mouseclick") == 0) return L"left button pressed";
+  if (std::wcscmp(text, L"ESC") == 0) return L"key released";
+  return L"";
+}
+
+// One message of the library, now on the UI thread.
+void Handle(const LibraryMessage& m) {
+  const wchar_t* text = m.null_text ? L"(null)" : m.text;
+  // "000" ends the drag; it reads like a code of slot 0, template 0, zone 0 too, which has no
+  // rectangle either, so both paths hide the highlight.
+  ZoneCode code{};
+  if (!m.null_text && ParseZoneCode(text, &code)) ShowHighlight(code);
+  // Log after drawing: a script that sees the line can take a picture of the highlight.
+  AppendLog(Timestamp(m.received) + L" " + text);
+  std::wstring line = Timestamp(m.received).substr(11) + L"  " + text;
+  if (std::wstring what = Describe(text); !what.empty()) line += L"  " + what;
+  ShowStatus(line);
+}
+
+// ---- setup and teardown ----
+
+bool Enable() {
+  // Before the callback: from now on the library may send, from any of its threads.
+  g_post_target.store(g_host.status, std::memory_order_release);
+  Zonara_SetCallback(OnLibraryMessage);
+  // From here on there is something to tear down, even if the hook fails: the tracker thread.
+  g_host.enabled = true;
+  // Its arguments also set a slot's template; passing slot 0's own keeps the configuration.
+  if (!vemo_init_zonara_setting(0, vemo_get_zonara_template(0))) {
+    Note(L"vemo_init_zonara_setting could not install the move/size hook");
+    return false;
+  }
+  const bool keyboard = vemo_hotkey_KB_detection() != 0;
+  const bool mouse = vemo_Customize_hotkey_Mouse_detection() != 0;
+  Note(std::wstring(L"layouts enabled; keyboard hook ") + (keyboard ? L"on" : L"FAILED") +
+       L", mouse hook " + (mouse ? L"on" : L"FAILED"));
+  return true;
+}
+
+void Teardown() {
+  if (!g_host.enabled) return;  // nothing was enabled, or already torn down
+  g_host.enabled = false;
+  // First stop posting: a message that still arrives is dropped by the callback.
+  g_post_target.store(nullptr, std::memory_order_release);
+  // Same thread as the installation: window-event hooks must be removed by their own thread.
+  const int32_t result = vemo_unhook_windows_event();
+  Note(L"teardown: vemo_unhook_windows_event returned " + std::to_wstring(result));
+}
+
+// ---- windows ----
+
+LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // never in the way of the mouse (WS_EX_TRANSPARENT does the same)
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      RECT r;
+      GetClientRect(window, &r);
+      HBRUSH border = CreateSolidBrush(kOverlayBorder);
+      HBRUSH fill = CreateSolidBrush(kOverlayColor);
+      FillRect(dc, &r, border);
+      InflateRect(&r, -kOverlayBorderPx, -kOverlayBorderPx);
+      FillRect(dc, &r, fill);
+      DeleteObject(fill);
+      DeleteObject(border);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case kMsgLibraryText: {
+      // Take ownership first, so the message is freed whatever happens below.
+      std::unique_ptr<LibraryMessage> m(reinterpret_cast<LibraryMessage*>(lparam));
+      Handle(*m);
+      return 0;
+    }
+    case WM_SIZE:
+      if (g_host.list != nullptr) MoveWindow(g_host.list, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+      return 0;
+    case WM_DISPLAYCHANGE:
+      RegisterDisplays();
+      Note(L"displays changed: registered again");
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (wparam == SPI_SETWORKAREA) {
+        RegisterDisplays();
+        Note(L"work area changed: registered again");
+      }
+      return 0;
+    case WM_TIMER:
+      if (wparam == kExitTimer) {
+        KillTimer(window, kExitTimer);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_CLOSE:
+      Teardown();  // while the window still exists, on the thread that installed the hooks
+      DestroyWindow(g_host.overlay);
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(g_host.exit_code);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+bool CreateWindows(HINSTANCE instance) {
+  WNDCLASSEXW status_class{};
+  status_class.cbSize = sizeof status_class;
+  status_class.lpfnWndProc = StatusProc;
+  status_class.hInstance = instance;
+  status_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  status_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  status_class.lpszClassName = kStatusClass;
+  WNDCLASSEXW overlay_class = status_class;
+  overlay_class.lpfnWndProc = OverlayProc;
+  overlay_class.hbrBackground = nullptr;
+  overlay_class.lpszClassName = kOverlayClass;
+  if (!RegisterClassExW(&status_class) || !RegisterClassExW(&overlay_class)) return false;
+
+  g_host.status = CreateWindowExW(0, kStatusClass, L"zonara-host", WS_OVERLAPPEDWINDOW, 20, 20, 460,
+                                  240, nullptr, nullptr, instance, nullptr);
+  if (g_host.status == nullptr) return false;
+  g_host.list = CreateWindowExW(0, L"LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOSEL,
+                                0, 0, 0, 0, g_host.status, nullptr, instance, nullptr);
+  // Layered: translucent. Transparent: clicks and drags pass through to what lies below.
+  // Topmost: above the dragged window. No-activate and tool window: never the foreground window,
+  // never on the taskbar.
+  g_host.overlay = CreateWindowExW(
+      WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+      kOverlayClass, L"zonara-host highlight", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+      nullptr);
+  if (g_host.list == nullptr || g_host.overlay == nullptr) return false;
+  SetLayeredWindowAttributes(g_host.overlay, 0, kOverlayAlpha, LWA_ALPHA);
+  RECT client;
+  GetClientRect(g_host.status, &client);
+  MoveWindow(g_host.list, 0, 0, client.right, client.bottom, FALSE);
+  // Shown without activation, so that the window the user works with keeps the foreground.
+  ShowWindow(g_host.status, SW_SHOWNOACTIVATE);
+  return true;
+}
+
+// Frees the messages that were posted but never handled (they arrived after the window was gone).
+void DrainPostedMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, kMsgLibraryText, kMsgLibraryText, PM_REMOVE)) {
+    delete reinterpret_cast<LibraryMessage*>(message.lParam);
+  }
+}
+
+int RunHost(HINSTANCE instance) {
+  Options& o = g_host.options;
+  if (!o.log_path.empty()) {
+    g_host.log = CreateFileW(o.log_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (g_host.log == INVALID_HANDLE_VALUE) {
+      Report(L"zonara-host: cannot open the log " + o.log_path + L"\n", STD_ERROR_HANDLE);
+      return kExitUsage;
+    }
+  }
+  if (!CreateWindows(instance)) {
+    Report(L"zonara-host: cannot create its windows\n", STD_ERROR_HANDLE);
+    return kExitFailed;
+  }
+  Note(L"zonara-host started");
+
+  RegisterDisplays();
+  if (g_host.displays.empty()) {
+    Note(L"no display to register");
+    Report(L"zonara-host: the desktop reports no display\n", STD_ERROR_HANDLE);
+    g_host.exit_code = kExitFailed;
+    DestroyWindow(g_host.status);
+  } else if (std::wstring error = ApplyConfiguration(); !error.empty()) {
+    Report(L"zonara-host: " + error + L"\n", STD_ERROR_HANDLE);
+    g_host.exit_code = kExitUsage;
+    DestroyWindow(g_host.status);
+  } else {
+    for (size_t slot = 0; slot < g_host.displays.size(); ++slot) {
+      const zonara_host::SlotLayout& s = g_host.slots[slot];
+      Note(L"slot " + std::to_wstring(slot) + L": " + g_host.displays[slot].name + L", work area " +
+           RectText(RECT{s.left, s.top, s.right, s.bottom}) + L", template " +
+           std::to_wstring(vemo_get_zonara_template(static_cast<int32_t>(slot))));
+    }
+    if (!Enable()) {
+      g_host.exit_code = kExitFailed;
+      Teardown();
+      DestroyWindow(g_host.status);
+    } else {
+      Note(L"ready");
+      if (o.exit_after_ms > 0) SetTimer(g_host.status, kExitTimer, o.exit_after_ms, nullptr);
+    }
+  }
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  DrainPostedMessages();
+  AppendLog(L"# exit " + std::to_wstring(g_host.exit_code));
+  if (g_host.log != INVALID_HANDLE_VALUE) CloseHandle(g_host.log);
+  return g_host.exit_code;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr) return kExitFailed;
+  const std::wstring error = ParseOptions(argc, argv, &g_host.options);
+  LocalFree(argv);
+  if (!error.empty()) {
+    Report(L"zonara-host: " + error + L"\n\n" + kUsage, STD_ERROR_HANDLE);
+    return kExitUsage;
+  }
+  if (g_host.options.help) {
+    Report(kUsage, STD_OUTPUT_HANDLE);
+    return kExitOk;
+  }
+  return RunHost(instance);
+}
