@@ -1,12 +1,12 @@
 // dimora's command line: what each argument list parses into, the errors users see, and the
 // setting table that names every setting.
-#include "cli.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
+
+#include "cli.h"
 
 namespace dimora::cli {
 namespace {
@@ -15,8 +15,8 @@ struct ParseCase {
   const char* name;
   std::vector<std::string> args;
   bool ok;
-  Command command;            // when ok
-  const char* error_part;     // when not ok: a part of the message
+  Command command;         // when ok
+  const char* error_part;  // when not ok: a part of the message
 };
 
 TEST(DimoraCliParse, CommandsAndErrors) {
@@ -38,24 +38,61 @@ TEST(DimoraCliParse, CommandsAndErrors) {
 
       {"nothing", {}, false, Command::Help, "no command given"},
       {"unknown command", {"frobnicate"}, false, Command::Help, "unknown command 'frobnicate'"},
-      {"help on an unknown command", {"help", "frob"}, false, Command::Help, "unknown command 'frob'"},
-      {"unknown setting", {"get", "sharpness"}, false, Command::Help, "unknown setting 'sharpness'"},
+      {"help on an unknown command",
+       {"help", "frob"},
+       false,
+       Command::Help,
+       "unknown command 'frob'"},
+      {"unknown setting",
+       {"get", "sharpness"},
+       false,
+       Command::Help,
+       "unknown setting 'sharpness'"},
       {"get without a setting", {"get"}, false, Command::Help, "get needs a setting name"},
       {"get with a value", {"get", "brightness", "5"}, false, Command::Help, "unexpected '5'"},
       {"read a set-only setting", {"get", "power-mode"}, false, Command::Help, "cannot be read"},
       {"read factory-reset", {"get", "factory-reset"}, false, Command::Help, "cannot be read"},
-      {"value for a get-only setting", {"set", "sn-number", "5"}, false, Command::Help, "read only"},
-      {"value for supported-display-modes", {"set", "supported-display-modes", "1"}, false,
-       Command::Help, "read only"},
-      {"value for factory-reset", {"set", "factory-reset", "1"}, false, Command::Help, "takes no value"},
+      {"value for a get-only setting",
+       {"set", "sn-number", "5"},
+       false,
+       Command::Help,
+       "read only"},
+      {"value for supported-display-modes",
+       {"set", "supported-display-modes", "1"},
+       false,
+       Command::Help,
+       "read only"},
+      {"value for factory-reset",
+       {"set", "factory-reset", "1"},
+       false,
+       Command::Help,
+       "takes no value"},
       {"set without a value", {"set", "brightness"}, false, Command::Help, "needs a value"},
-      {"set with two values", {"set", "brightness", "1", "2"}, false, Command::Help, "unexpected '2'"},
-      {"value not a number", {"set", "brightness", "bright"}, false, Command::Help, "is not a number"},
-      {"value with trailing letters", {"set", "brightness", "12abc"}, false, Command::Help,
+      {"set with two values",
+       {"set", "brightness", "1", "2"},
+       false,
+       Command::Help,
+       "unexpected '2'"},
+      {"value not a number",
+       {"set", "brightness", "bright"},
+       false,
+       Command::Help,
+       "is not a number"},
+      {"value with trailing letters",
+       {"set", "brightness", "12abc"},
+       false,
+       Command::Help,
        "is not a number"},
       {"bare hex prefix", {"set", "brightness", "0x"}, false, Command::Help, "is not a number"},
-      {"value above 32 bits", {"set", "brightness", "4294967296"}, false, Command::Help, "out of range"},
-      {"hex value above 32 bits", {"set", "brightness", "0x100000000"}, false, Command::Help,
+      {"value above 32 bits",
+       {"set", "brightness", "4294967296"},
+       false,
+       Command::Help,
+       "out of range"},
+      {"hex value above 32 bits",
+       {"set", "brightness", "0x100000000"},
+       false,
+       Command::Help,
        "out of range"},
       {"negative value", {"set", "brightness", "-1"}, false, Command::Help, "out of range"},
       {"vcp code above 255", {"vcp", "256"}, false, Command::Help, "out of range (0 to 255)"},
@@ -65,13 +102,26 @@ TEST(DimoraCliParse, CommandsAndErrors) {
       {"list with an argument", {"list", "all"}, false, Command::Help, "takes no arguments"},
       {"unknown option", {"--verbose", "list"}, false, Command::Help, "unknown option '--verbose'"},
       {"unknown short option", {"-v", "list"}, false, Command::Help, "unknown option '-v'"},
-      {"--display without a value", {"get", "brightness", "--display"}, false, Command::Help,
+      {"--display without a value",
+       {"get", "brightness", "--display"},
+       false,
+       Command::Help,
        "needs a value"},
-      {"--display empty", {"--display=", "get", "brightness"}, false, Command::Help,
+      {"--display empty",
+       {"--display=", "get", "brightness"},
+       false,
+       Command::Help,
        "needs a display device name"},
       {"--physical negative", {"--physical", "-1", "caps"}, false, Command::Help, "out of range"},
-      {"--physical not a number", {"--physical", "two", "caps"}, false, Command::Help, "not a number"},
-      {"--delay for another command", {"get", "brightness", "--delay", "5"}, false, Command::Help,
+      {"--physical not a number",
+       {"--physical", "two", "caps"},
+       false,
+       Command::Help,
+       "not a number"},
+      {"--delay for another command",
+       {"get", "brightness", "--delay", "5"},
+       false,
+       Command::Help,
        "--delay applies to 'serial' only"},
       {"--delay too long", {"serial", "--delay", "10001"}, false, Command::Help, "out of range"},
   };
@@ -81,13 +131,15 @@ TEST(DimoraCliParse, CommandsAndErrors) {
     if (c.ok && r.ok) {
       EXPECT_EQ(r.invocation.command, c.command) << c.name;
     } else if (!c.ok && !r.ok) {
-      EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.name << ": got \"" << r.error << "\"";
+      EXPECT_NE(r.error.find(c.error_part), std::string::npos)
+          << c.name << ": got \"" << r.error << "\"";
     }
   }
 }
 
 TEST(DimoraCliParse, CarriesValuesAndOptions) {
-  ParseResult r = Parse({"--display", "\\\\.\\DISPLAY2", "set", "contrast", "0x28", "--physical=1"});
+  ParseResult r =
+      Parse({"--display", "\\\\.\\DISPLAY2", "set", "contrast", "0x28", "--physical=1"});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.invocation.display, "\\\\.\\DISPLAY2");
   EXPECT_TRUE(r.invocation.select_physical);
@@ -122,15 +174,22 @@ TEST(DimoraCliNumbers, DecimalAndHex) {
     uint32_t value;
   };
   const Case cases[] = {
-      {"0", UINT32_MAX, NumberError::None, 0},          {"007", UINT32_MAX, NumberError::None, 7},
-      {"0X1f", UINT32_MAX, NumberError::None, 31},      {"0xFF", 255, NumberError::None, 255},
-      {"255", 255, NumberError::None, 255},             {"256", 255, NumberError::OutOfRange, 0},
+      {"0", UINT32_MAX, NumberError::None, 0},
+      {"007", UINT32_MAX, NumberError::None, 7},
+      {"0X1f", UINT32_MAX, NumberError::None, 31},
+      {"0xFF", 255, NumberError::None, 255},
+      {"255", 255, NumberError::None, 255},
+      {"256", 255, NumberError::OutOfRange, 0},
       {"99999999999", UINT32_MAX, NumberError::OutOfRange, 0},
       {"99999999999x", UINT32_MAX, NumberError::NotANumber, 0},
-      {"", UINT32_MAX, NumberError::NotANumber, 0},     {"+5", UINT32_MAX, NumberError::NotANumber, 0},
-      {" 5", UINT32_MAX, NumberError::NotANumber, 0},   {"5 ", UINT32_MAX, NumberError::NotANumber, 0},
-      {"-5", UINT32_MAX, NumberError::OutOfRange, 0},   {"-x", UINT32_MAX, NumberError::NotANumber, 0},
-      {"0x1g", UINT32_MAX, NumberError::NotANumber, 0}, {"1e3", UINT32_MAX, NumberError::NotANumber, 0},
+      {"", UINT32_MAX, NumberError::NotANumber, 0},
+      {"+5", UINT32_MAX, NumberError::NotANumber, 0},
+      {" 5", UINT32_MAX, NumberError::NotANumber, 0},
+      {"5 ", UINT32_MAX, NumberError::NotANumber, 0},
+      {"-5", UINT32_MAX, NumberError::OutOfRange, 0},
+      {"-x", UINT32_MAX, NumberError::NotANumber, 0},
+      {"0x1g", UINT32_MAX, NumberError::NotANumber, 0},
+      {"1e3", UINT32_MAX, NumberError::NotANumber, 0},
   };
   for (const Case& c : cases) {
     const Number n = ParseNumber(c.text, c.maximum);

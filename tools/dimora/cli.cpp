@@ -37,7 +37,8 @@ constexpr CommandHelp kCommands[] = {
     {"vcp", "vcp CODE [VALUE]", "read or write any VCP code",
      "CODE is 0 to 255, decimal or 0x hex. Without VALUE prints 'vcp 0xCC current=N max=M';\n"
      "with VALUE writes it. Manufacturer codes 0xE0 to 0xFF are reached as they are: writing a\n"
-     "page selector (0xE0, 0xE7) changes what the next access to its data code (0xE1, 0xE8) means.\n"},
+     "page selector (0xE0, 0xE7) changes what the next access to its data code (0xE1, 0xE8) "
+     "means.\n"},
     {"caps", "caps", "which manufacturer page items the monitor offers",
      "Asks the monitor for its capabilities string and reports, for key-lock, power-key,\n"
      "power-indicator, od and refresh-rate, whether the monitor lists the item (page 0xE0).\n"
@@ -85,8 +86,9 @@ std::string SettingTable() {
     line += std::string(s.where) + ": " + std::string(s.summary) + "\n";
     text += line;
   }
-  text += "Getters marked by 'dimora caps' as not offered answer 0 (key-lock, power-key,\n"
-          "power-indicator).\n";
+  text +=
+      "Getters marked by 'dimora caps' as not offered answer 0 (key-lock, power-key,\n"
+      "power-indicator).\n";
   return text;
 }
 
@@ -137,7 +139,8 @@ ParseResult ParseSetting(Invocation inv, const Positional& args) {
     return ParseResult{true, inv, {}};
   }
   if (args.count() < 2) return Fail("set " + std::string(s->name) + " needs a value");
-  if (args.count() > 2) return Fail("set takes a setting and one value; unexpected " + Quote(args[2]));
+  if (args.count() > 2)
+    return Fail("set takes a setting and one value; unexpected " + Quote(args[2]));
   Number n = ParseNumber(args[1]);
   if (n.error != NumberError::None) {
     return Fail("bad value for " + std::string(s->name) + ": " +
@@ -150,7 +153,8 @@ ParseResult ParseSetting(Invocation inv, const Positional& args) {
 
 ParseResult ParseVcp(Invocation inv, const Positional& args) {
   if (args.count() == 0) return Fail("vcp needs a VCP code (0 to 255, e.g. 0x10)");
-  if (args.count() > 2) return Fail("vcp takes a code and at most one value; unexpected " + Quote(args[2]));
+  if (args.count() > 2)
+    return Fail("vcp takes a code and at most one value; unexpected " + Quote(args[2]));
   Number code = ParseNumber(args[0], 0xFF);
   if (code.error != NumberError::None) {
     return Fail("bad VCP code: " + DescribeNumberError(args[0], code.error, 0xFF));
@@ -198,7 +202,8 @@ Number ParseNumber(std::string_view text, uint32_t maximum) {
   } else if (digits.size() > 1 && digits[0] == '-') {
     // A well-formed negative number is a number outside the range, not garbage.
     bool all_digits = true;
-    for (char c : digits.substr(1)) all_digits = all_digits && std::isdigit(static_cast<unsigned char>(c));
+    for (char c : digits.substr(1))
+      all_digits = all_digits && std::isdigit(static_cast<unsigned char>(c));
     result.error = all_digits ? NumberError::OutOfRange : NumberError::NotANumber;
     return result;
   }
@@ -319,7 +324,9 @@ ParseResult Parse(const std::vector<std::string>& args) {
     inv.command = Command::Vcp;
     return ParseVcp(inv, rest);
   }
-  inv.command = command == "list" ? Command::List : command == "caps" ? Command::Caps : Command::Serial;
+  inv.command = command == "list"   ? Command::List
+                : command == "caps" ? Command::Caps
+                                    : Command::Serial;
   if (rest.count() > 0) {
     return Fail(Quote(command) + " takes no arguments; unexpected " + Quote(rest[0]));
   }

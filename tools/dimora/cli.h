@@ -1,5 +1,6 @@
 // dimora's command line: the setting table as plain data, the parser that turns arguments into one
-// Invocation, number parsing and the help texts. No Windows call here, so it is unit-tested natively.
+// Invocation, number parsing and the help texts. No Windows call here, so it is unit-tested
+// natively.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace dimora::cli {
 
 // Exit statuses, also listed in the help text.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;     // the monitor did not answer: no DDC/CI, a failed exchange
-inline constexpr int kExitUsage = 2;      // unknown command, setting or option; bad value
+inline constexpr int kExitFailed = 1;  // the monitor did not answer: no DDC/CI, a failed exchange
+inline constexpr int kExitUsage = 2;   // unknown command, setting or option; bad value
 inline constexpr int kExitNoDisplay = 3;  // no display of that name
 
 inline constexpr uint32_t kDefaultSerialDelayMs = 50;
@@ -45,8 +46,8 @@ enum class Command : uint8_t { Help, List, Get, Set, Vcp, Caps, Serial };
 
 struct Invocation {
   Command command = Command::Help;
-  std::string help_topic;  // Help: empty for the overview, else a command name
-  std::string display;     // --display; empty: the primary display
+  std::string help_topic;        // Help: empty for the overview, else a command name
+  std::string display;           // --display; empty: the primary display
   bool select_physical = false;  // --physical given
   uint32_t physical_index = 0;
   const Setting* setting = nullptr;  // Get, Set

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <type_traits>
 
 #include "cli.h"
@@ -33,27 +33,49 @@ struct Access {
   Set0 set0 = nullptr;
 };
 
-Access With(Access a, Get3 f) { a.get3 = f; return a; }
-Access With(Access a, Get2 f) { a.get2 = f; return a; }
-Access With(Access a, Set1 f) { a.set1 = f; return a; }
-Access With(Access a, Set0 f) { a.set0 = f; return a; }
+Access With(Access a, Get3 f) {
+  a.get3 = f;
+  return a;
+}
+Access With(Access a, Get2 f) {
+  a.get2 = f;
+  return a;
+}
+Access With(Access a, Set1 f) {
+  a.set1 = f;
+  return a;
+}
+Access With(Access a, Set0 f) {
+  a.set0 = f;
+  return a;
+}
 Access With(Access a, std::nullptr_t) { return a; }
 
 // The kind of an export, read from its declared type, so that a row whose kinds do not match
 // its functions fails to compile instead of calling through the wrong signature.
-template <class F> struct KindOf;
-template <> struct KindOf<std::nullptr_t> {
+template <class F>
+struct KindOf;
+template <>
+struct KindOf<std::nullptr_t> {
   static constexpr GetKind get = GetKind::None;
   static constexpr SetKind set = SetKind::None;
 };
-template <> struct KindOf<dimora_bool(uint32_t*, uint32_t*, uint32_t*) noexcept> {
+template <>
+struct KindOf<dimora_bool(uint32_t*, uint32_t*, uint32_t*) noexcept> {
   static constexpr GetKind get = GetKind::MinCurrentMax;
 };
-template <> struct KindOf<dimora_bool(uint32_t*, uint32_t*) noexcept> {
+template <>
+struct KindOf<dimora_bool(uint32_t*, uint32_t*) noexcept> {
   static constexpr GetKind get = GetKind::CurrentMax;
 };
-template <> struct KindOf<dimora_bool(uint32_t) noexcept> { static constexpr SetKind set = SetKind::Value; };
-template <> struct KindOf<dimora_bool(void) noexcept> { static constexpr SetKind set = SetKind::NoValue; };
+template <>
+struct KindOf<dimora_bool(uint32_t) noexcept> {
+  static constexpr SetKind set = SetKind::Value;
+};
+template <>
+struct KindOf<dimora_bool(void) noexcept> {
+  static constexpr SetKind set = SetKind::NoValue;
+};
 
 #define DIMORA_CHECK_ROW(name, get_kind, getter, set_kind, setter, gated, where, summary)       \
   static_assert(KindOf<std::remove_cvref_t<decltype(getter)>>::get == GetKind::get_kind, name); \
@@ -88,7 +110,8 @@ std::string Narrow(std::wstring_view text) {
 
 std::wstring Widen(std::string_view text) {
   if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
   if (size > 0) {
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
@@ -154,7 +177,8 @@ std::string Names(const std::vector<Display>& displays) {
 
 // The display the command addresses: --display exactly as the library compares it (case
 // included), or the primary one. Null after printing why there is none.
-const Display* ChooseDisplay(const std::vector<Display>& displays, const Invocation& inv, Output& io) {
+const Display* ChooseDisplay(const std::vector<Display>& displays, const Invocation& inv,
+                             Output& io) {
   if (displays.empty()) {
     io.Err("dimora: the desktop reports no display\n");
     return nullptr;
@@ -169,8 +193,8 @@ const Display* ChooseDisplay(const std::vector<Display>& displays, const Invocat
   for (const Display& d : displays) {
     if (d.name == wanted) return &d;
   }
-  std::string message = "dimora: no display named '" + inv.display + "' (displays: " +
-                        Names(displays) + ")";
+  std::string message =
+      "dimora: no display named '" + inv.display + "' (displays: " + Names(displays) + ")";
   for (const Display& d : displays) {
     if (CompareStringOrdinal(d.name.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL) {
       message += "; names are case-sensitive, did you mean '" + Narrow(d.name) + "'?";
@@ -231,8 +255,8 @@ int RunList(Output& io) {
     }
     io.Out(text);
   }
-  io.Out(std::string("maker's monitor attached: ") + (vemo_query_monitor_model_name() ? "yes" : "no") +
-         "\n");
+  io.Out(std::string("maker's monitor attached: ") +
+         (vemo_query_monitor_model_name() ? "yes" : "no") + "\n");
   io.Out(std::string("clone topology: ") + (GetCurrentDisplayConfig() ? "yes" : "no") + "\n");
   return cli::kExitOk;
 }
@@ -241,7 +265,7 @@ int RunGet(const cli::Setting& s, Output& io) {
   const Access& a = AccessOf(s);
   uint32_t minimum = 0, current = 0, maximum = 0;
   const bool ok = s.get == GetKind::MinCurrentMax ? a.get3(&minimum, &current, &maximum)
-                                                   : a.get2(&current, &maximum);
+                                                  : a.get2(&current, &maximum);
   if (!ok) return ExchangeFailed(io, "reading " + std::string(s.name));
   std::string line = std::string(s.name) + " current=" + N(current) + " max=" + N(maximum);
   if (s.get == GetKind::MinCurrentMax) line += " min=" + N(minimum);
@@ -264,7 +288,8 @@ int RunSet(const cli::Setting& s, const Invocation& inv, Output& io) {
 int RunVcp(const Invocation& inv, Output& io) {
   const std::string code = Hex(inv.vcp_code);
   if (inv.has_value) {
-    if (!Monitor_SET_VCP_code(inv.vcp_code, inv.value)) return ExchangeFailed(io, "writing VCP " + code);
+    if (!Monitor_SET_VCP_code(inv.vcp_code, inv.value))
+      return ExchangeFailed(io, "writing VCP " + code);
     io.Out("vcp " + code + " set to " + N(inv.value) + "\n");
     return cli::kExitOk;
   }
@@ -285,7 +310,8 @@ int RunCaps(const Display& display, Output& io) {
   }
   dimora_bool od = false, refresh_rate = false;
   if (!Monitor_Decode_VCP_String(&od, &refresh_rate)) {
-    io.Err("dimora: reading the capabilities of " + Narrow(display.name) + " a second time failed\n");
+    io.Err("dimora: reading the capabilities of " + Narrow(display.name) +
+           " a second time failed\n");
     return cli::kExitFailed;
   }
   std::string text = "page E0 items of " + Narrow(display.name) + ":\n";
@@ -325,7 +351,8 @@ int RunSerial(const Invocation& inv, Output& io) {
   for (int32_t chunk = 0; chunk <= cli::kSerialLastChunk; ++chunk) {
     uint32_t current = 0, maximum = 0;
     if (Monitor_Get_SN(&current, &maximum, chunk, inv.delay_ms)) {
-      io.Out("chunk " + std::to_string(chunk) + " current=" + N(current) + " max=" + N(maximum) + "\n");
+      io.Out("chunk " + std::to_string(chunk) + " current=" + N(current) + " max=" + N(maximum) +
+             "\n");
     } else {
       io.Err("dimora: reading serial-number chunk " + std::to_string(chunk) +
              " failed: the monitor did not answer (DDC/CI exchange failed)\n");
@@ -364,12 +391,18 @@ int Run(const std::vector<std::string>& args, Output& io) {
     return cli::kExitFailed;
   }
   switch (inv.command) {
-    case cli::Command::Get: return RunGet(*inv.setting, io);
-    case cli::Command::Set: return RunSet(*inv.setting, inv, io);
-    case cli::Command::Vcp: return RunVcp(inv, io);
-    case cli::Command::Caps: return RunCaps(*display, io);
-    case cli::Command::Serial: return RunSerial(inv, io);
-    default: return cli::kExitUsage;  // Help and List returned above
+    case cli::Command::Get:
+      return RunGet(*inv.setting, io);
+    case cli::Command::Set:
+      return RunSet(*inv.setting, inv, io);
+    case cli::Command::Vcp:
+      return RunVcp(inv, io);
+    case cli::Command::Caps:
+      return RunCaps(*display, io);
+    case cli::Command::Serial:
+      return RunSerial(inv, io);
+    default:
+      return cli::kExitUsage;  // Help and List returned above
   }
 }
 

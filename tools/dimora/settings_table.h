@@ -10,6 +10,7 @@
 //             its page item is 0 (see `dimora caps`)
 #pragma once
 
+// clang-format off
 #define DIMORA_SETTINGS(X)                                                                         \
   X("brightness", MinCurrentMax, Monitor_GET_Brightness, Value, Monitor_SET_Brightness, false,      \
     "VCP 0x10, high-level call", "luminance")                                                      \
@@ -57,3 +58,4 @@
     "power mode (MCCS: 1 on, 4 standby, 5 off)")                                                   \
   X("factory-reset", None, nullptr, NoValue, Monitor_Set_FactoryReset, false, "VCP 0x04 <- 1",      \
     "restore factory defaults")
+// clang-format on

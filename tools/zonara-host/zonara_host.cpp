@@ -52,7 +52,7 @@ constexpr int kFreeRectTemplate = 14;  // template of the four free rectangles
 constexpr int kMaxTemplate = 14;
 constexpr UINT kMsgLibraryText = WM_APP + 1;  // lParam: LibraryMessage*, owned by the receiver
 constexpr UINT_PTR kExitTimer = 1;
-constexpr BYTE kOverlayAlpha = 110;                   // 0..255: translucent, the desktop shows through
+constexpr BYTE kOverlayAlpha = 110;  // 0..255: translucent, the desktop shows through
 constexpr COLORREF kOverlayColor = RGB(40, 120, 230);
 constexpr COLORREF kOverlayBorder = RGB(255, 255, 255);
 constexpr int kOverlayBorderPx = 4;
@@ -72,7 +72,8 @@ constexpr wchar_t kUsage[] =
     L"  --template SLOT=ID    template 0..13 for the slot; 14 uses the free rectangles\n"
     L"  --shift1 SLOT=PX      move the template's first split by PX pixels (after --template)\n"
     L"  --shift2 SLOT=PX      the same for the second split\n"
-    L"  --custom ROW=X,Y,W,H  free rectangle ROW (0..3), virtual-screen pixels, shared by all slots\n"
+    L"  --custom ROW=X,Y,W,H  free rectangle ROW (0..3), virtual-screen pixels, shared by all "
+    L"slots\n"
     L"  --log FILE            append every message of the library, with a timestamp\n"
     L"  --exit-after-ms N     tear down and exit after N milliseconds (scripted runs)\n";
 
@@ -132,7 +133,8 @@ bool ParseInt(const std::wstring& text, long low, long high, int* out) {
   wchar_t* end = nullptr;
   errno = 0;
   long value = std::wcstol(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != L'\0' || value < low || value > high) return false;
+  if (errno != 0 || end == text.c_str() || *end != L'\0' || value < low || value > high)
+    return false;
   *out = static_cast<int>(value);
   return true;
 }
@@ -177,10 +179,12 @@ std::wstring ParseOptions(int argc, wchar_t** argv, Options* options) {
     CustomRow row{};
     int number = 0;
     if (arg == L"--template") {
-      if (!ParseSlotValue(value, 0, kMaxTemplate, &sv)) return L"--template takes SLOT=ID (SLOT 0..9, ID 0..14)";
+      if (!ParseSlotValue(value, 0, kMaxTemplate, &sv))
+        return L"--template takes SLOT=ID (SLOT 0..9, ID 0..14)";
       options->templates.push_back(sv);
     } else if (arg == L"--shift1" || arg == L"--shift2") {
-      if (!ParseSlotValue(value, INT32_MIN, INT32_MAX, &sv)) return arg + L" takes SLOT=PIXELS (SLOT 0..9)";
+      if (!ParseSlotValue(value, INT32_MIN, INT32_MAX, &sv))
+        return arg + L" takes SLOT=PIXELS (SLOT 0..9)";
       (arg == L"--shift1" ? options->shifts_1 : options->shifts_2).push_back(sv);
     } else if (arg == L"--custom") {
       if (!ParseCustom(value, &row)) return L"--custom takes ROW=X,Y,WIDTH,HEIGHT with ROW 0..3";
@@ -188,7 +192,8 @@ std::wstring ParseOptions(int argc, wchar_t** argv, Options* options) {
     } else if (arg == L"--log") {
       options->log_path = value;
     } else {
-      if (!ParseInt(value, 1, INT32_MAX, &number)) return L"--exit-after-ms takes a positive number";
+      if (!ParseInt(value, 1, INT32_MAX, &number))
+        return L"--exit-after-ms takes a positive number";
       options->exit_after_ms = static_cast<DWORD>(number);
     }
   }
@@ -284,7 +289,8 @@ BOOL CALLBACK CollectDisplay(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
   MONITORINFOEXW info{};
   info.cbSize = sizeof info;
   if (GetMonitorInfoW(monitor, &info)) {
-    reinterpret_cast<std::vector<Display>*>(context)->push_back(Display{info.szDevice, info.rcWork});
+    reinterpret_cast<std::vector<Display>*>(context)->push_back(
+        Display{info.szDevice, info.rcWork});
   }
   return TRUE;
 }
@@ -326,7 +332,8 @@ std::wstring ApplyConfiguration() {
   // shared by all slots; pass a slot that uses them, or else slot 0 with the template it already
   // has, so that storing a rectangle changes no template.
   const int anchor = free_rect_slots.empty() ? 0 : free_rect_slots.front();
-  const int anchor_template = free_rect_slots.empty() ? vemo_get_zonara_template(0) : kFreeRectTemplate;
+  const int anchor_template =
+      free_rect_slots.empty() ? vemo_get_zonara_template(0) : kFreeRectTemplate;
   for (const CustomRow& r : o.customs) {
     vemo_set_CustomizeTemplate(anchor, anchor_template, r.row, r.x, r.y, r.width, r.height);
     g_host.custom[r.row] = zonara_host::CustomRect{r.x, r.y, r.x + r.width, r.y + r.height};
@@ -380,7 +387,8 @@ void ShowHighlight(const ZoneCode& code) {
   zonara_host::SlotLayout slot = g_host.slots[code.slot];
   slot.template_id = code.template_id;  // the template the tracker used for this code
   zonara_host::Box box;
-  if (!zonara_host::ZoneBox(slot, g_host.custom, code.zone, &box) || box.width <= 0 || box.height <= 0) {
+  if (!zonara_host::ZoneBox(slot, g_host.custom, code.zone, &box) || box.width <= 0 ||
+      box.height <= 0) {
     HideHighlight();  // zone 0: inside the work area, but in no zone
     return;
   }
@@ -488,7 +496,8 @@ LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     }
     case WM_SIZE:
-      if (g_host.list != nullptr) MoveWindow(g_host.list, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+      if (g_host.list != nullptr)
+        MoveWindow(g_host.list, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
       return 0;
     case WM_DISPLAYCHANGE:
       RegisterDisplays();
@@ -536,8 +545,9 @@ bool CreateWindows(HINSTANCE instance) {
   g_host.status = CreateWindowExW(0, kStatusClass, L"zonara-host", WS_OVERLAPPEDWINDOW, 20, 20, 460,
                                   240, nullptr, nullptr, instance, nullptr);
   if (g_host.status == nullptr) return false;
-  g_host.list = CreateWindowExW(0, L"LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOSEL,
-                                0, 0, 0, 0, g_host.status, nullptr, instance, nullptr);
+  g_host.list =
+      CreateWindowExW(0, L"LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOSEL, 0, 0,
+                      0, 0, g_host.status, nullptr, instance, nullptr);
   // Layered: translucent. Transparent: clicks and drags pass through to what lies below.
   // Topmost: above the dragged window. No-activate and tool window: never the foreground window,
   // never on the taskbar.
@@ -566,8 +576,9 @@ void DrainPostedMessages() {
 int RunHost(HINSTANCE instance) {
   Options& o = g_host.options;
   if (!o.log_path.empty()) {
-    g_host.log = CreateFileW(o.log_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    g_host.log =
+        CreateFileW(o.log_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_host.log == INVALID_HANDLE_VALUE) {
       Report(L"zonara-host: cannot open the log " + o.log_path + L"\n", STD_ERROR_HANDLE);
       return kExitUsage;

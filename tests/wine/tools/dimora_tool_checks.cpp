@@ -34,42 +34,83 @@ void CheckProcessRuns() {
   const ToolCase cases[] = {
       {"list", {L"list"}, kExitOk, "\\\\.\\DISPLAY1 (primary)\n  monitor 0,0,1920,1080", ""},
       {"list binds the fake monitor", {L"list"}, kExitOk, "  DDC/CI: bound\n", ""},
-      {"list: maker and topology", {L"list"}, kExitOk, "maker's monitor attached: no\nclone topology: no\n", ""},
-      {"get brightness", {L"get", L"brightness"}, kExitOk, "brightness current=50 max=100 min=0\n", ""},
-      {"get display-mode", {L"get", L"display-mode"}, kExitOk, "display-mode current=0 max=100\n", ""},
+      {"list: maker and topology",
+       {L"list"},
+       kExitOk,
+       "maker's monitor attached: no\nclone topology: no\n",
+       ""},
+      {"get brightness",
+       {L"get", L"brightness"},
+       kExitOk,
+       "brightness current=50 max=100 min=0\n",
+       ""},
+      {"get display-mode",
+       {L"get", L"display-mode"},
+       kExitOk,
+       "display-mode current=0 max=100\n",
+       ""},
       {"vcp 0x10", {L"vcp", L"0x10"}, kExitOk, "vcp 0x10 current=50 max=100\n", ""},
       {"vcp 18 (decimal)", {L"vcp", L"18"}, kExitOk, "vcp 0x12 current=50 max=100\n", ""},
       {"set contrast 40", {L"set", L"contrast", L"40"}, kExitOk, "contrast set to 40\n", ""},
       {"caps with the fake's default capabilities",
        {L"caps"},
        kExitOk,
-       "  key-lock          offered (current=0 max=100)\n  power-key         offered (current=0 max=100)\n"
+       "  key-lock          offered (current=0 max=100)\n  power-key         offered (current=0 "
+       "max=100)\n"
        "  power-indicator   offered (current=0 max=100)\n  od                offered\n"
        "  refresh-rate      offered\n",
        ""},
-      {"serial", {L"serial", L"--delay", L"0"}, kExitOk,
+      {"serial",
+       {L"serial", L"--delay", L"0"},
+       kExitOk,
        "chunk 0 current=0 max=0\nchunk 1 current=0 max=0\nchunk 2 current=0 max=0\n"
        "chunk 3 current=0 max=0\nchunk 4 current=0 max=0\nchunk 5 current=0 max=0\n",
        ""},
-      {"explicit primary display", {L"--display", L"\\\\.\\DISPLAY1", L"get", L"red"}, kExitOk,
-       "red current=50 max=100 min=0\n", ""},
+      {"explicit primary display",
+       {L"--display", L"\\\\.\\DISPLAY1", L"get", L"red"},
+       kExitOk,
+       "red current=50 max=100 min=0\n",
+       ""},
       {"help", {L"help"}, kExitOk, "usage: dimora", ""},
-      {"get --help lists the settings", {L"get", L"--help"}, kExitOk, "  supported-display-modes", ""},
+      {"get --help lists the settings",
+       {L"get", L"--help"},
+       kExitOk,
+       "  supported-display-modes",
+       ""},
 
-      {"unknown setting", {L"get", L"sharpness"}, kExitUsage, "", "dimora: unknown setting 'sharpness'"},
+      {"unknown setting",
+       {L"get", L"sharpness"},
+       kExitUsage,
+       "",
+       "dimora: unknown setting 'sharpness'"},
       {"unknown command", {L"frobnicate"}, kExitUsage, "", "dimora: unknown command 'frobnicate'"},
       {"value not a number", {L"set", L"brightness", L"bright"}, kExitUsage, "", "is not a number"},
-      {"value out of 32-bit range", {L"set", L"volume", L"4294967296"}, kExitUsage, "",
+      {"value out of 32-bit range",
+       {L"set", L"volume", L"4294967296"},
+       kExitUsage,
+       "",
        "is out of range (0 to 4294967295)"},
-      {"value for a get-only setting", {L"set", L"sn-number", L"3"}, kExitUsage, "",
+      {"value for a get-only setting",
+       {L"set", L"sn-number", L"3"},
+       kExitUsage,
+       "",
        "'sn-number' is read only"},
       {"VCP code above 255", {L"vcp", L"0x1FF"}, kExitUsage, "", "bad VCP code"},
-      {"no such display", {L"--display", L"\\\\.\\DISPLAY9", L"get", L"brightness"}, kExitNoDisplay, "",
+      {"no such display",
+       {L"--display", L"\\\\.\\DISPLAY9", L"get", L"brightness"},
+       kExitNoDisplay,
+       "",
        "dimora: no display named '\\\\.\\DISPLAY9' (displays: \\\\.\\DISPLAY1)"},
-      {"display name in other case", {L"--display", L"\\\\.\\display1", L"get", L"brightness"},
-       kExitNoDisplay, "", "names are case-sensitive, did you mean '\\\\.\\DISPLAY1'?"},
+      {"display name in other case",
+       {L"--display", L"\\\\.\\display1", L"get", L"brightness"},
+       kExitNoDisplay,
+       "",
+       "names are case-sensitive, did you mean '\\\\.\\DISPLAY1'?"},
       // The fake refuses a high-level value above the maximum: a real failed exchange.
-      {"a value the monitor refuses", {L"set", L"brightness", L"200"}, kExitFailed, "",
+      {"a value the monitor refuses",
+       {L"set", L"brightness", L"200"},
+       kExitFailed,
+       "",
        "dimora: writing brightness failed: the monitor did not answer (DDC/CI exchange failed)"},
   };
   for (const ToolCase& c : cases) {
@@ -79,8 +120,8 @@ void CheckProcessRuns() {
       Check(false, name, r.started ? "timed out" : "could not start dimora.exe");
       continue;
     }
-    const std::string detail = Format("exit %lu, stdout \"%s\", stderr \"%s\"", r.exit_code,
-                                      r.out.c_str(), r.err.c_str());
+    const std::string detail =
+        Format("exit %lu, stdout \"%s\", stderr \"%s\"", r.exit_code, r.out.c_str(), r.err.c_str());
     bool ok = static_cast<int>(r.exit_code) == c.exit_code && Contains(r.out, c.out_part) &&
               Contains(r.err, c.err_part);
     // Errors go to stderr only, results to stdout only.
@@ -131,15 +172,18 @@ void CheckWritesPersist() {
   CheckEq(current, 3, "gamma went to page 0xE7 item 1");
   Expect(Run({"get", "gamma"}), kExitOk, "gamma current=3 max=100\n", "get gamma reads it back");
 
-  Expect(Run({"vcp", "0x62", "7"}), kExitOk, "vcp 0x62 set to 7\n", "vcp 0x62 7 writes the volume code");
-  Expect(Run({"get", "volume"}), kExitOk, "volume current=7 max=100\n", "get volume sees the vcp write");
+  Expect(Run({"vcp", "0x62", "7"}), kExitOk, "vcp 0x62 set to 7\n",
+         "vcp 0x62 7 writes the volume code");
+  Expect(Run({"get", "volume"}), kExitOk, "volume current=7 max=100\n",
+         "get volume sees the vcp write");
 
   FakeDdc_ClearLog();
   Expect(Run({"set", "factory-reset"}), kExitOk, "factory-reset done\n", "set factory-reset");
   FakeDdcCall call{};
   bool reset_sent = false;
   for (int i = 0; i < FakeDdc_LogCount(); ++i) {
-    if (FakeDdc_LogEntry(i, &call) && std::string(call.op) == "SetVCPFeature" && call.code == 0x04) {
+    if (FakeDdc_LogEntry(i, &call) && std::string(call.op) == "SetVCPFeature" &&
+        call.code == 0x04) {
       reset_sent = call.value == 1;
     }
   }
@@ -151,8 +195,8 @@ void CheckPhysicalSelection() {
   FakeDdc_Reset();
   FakeDdc_SetPhysicalCount(2);
   FakeDdc_SetRegister(1, 0x10, 77, 100);
-  Expect(Run({"--physical", "1", "get", "brightness"}), kExitOk, "brightness current=77 max=100 min=0\n",
-         "--physical 1 reads the second physical monitor");
+  Expect(Run({"--physical", "1", "get", "brightness"}), kExitOk,
+         "brightness current=77 max=100 min=0\n", "--physical 1 reads the second physical monitor");
   Expect(Run({"get", "brightness"}), kExitOk, "brightness current=50 max=100 min=0\n",
          "without --physical the first physical monitor answers");
   CheckEq(FakeDdc_LiveHandleCount(), 0, "both handles released after --physical");
@@ -163,7 +207,9 @@ void CheckFailedExchanges() {
   FakeDdc_FailNext("GetMonitorBrightness", 1);
   RunResult r = Run({"get", "brightness"});
   Check(r.status == kExitFailed && r.out.empty() &&
-            r.err == "dimora: reading brightness failed: the monitor did not answer (DDC/CI exchange failed)\n",
+            r.err ==
+                "dimora: reading brightness failed: the monitor did not answer (DDC/CI exchange "
+                "failed)\n",
         "get brightness with the read failing: status 1 and a clear message", Describe(r));
 
   FakeDdc_FailNextCode("SetVCPFeature", 0xE8, 1);
@@ -203,7 +249,8 @@ void CheckCapabilities() {
   // Offered, but the key-lock read fails: the answer took the page delay, so it is not a gate.
   FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0xE1, 1);
   RunResult r = Run({"caps"});
-  Check(r.status == kExitFailed && Contains(r.out, "  key-lock          offered, but reading it failed\n") &&
+  Check(r.status == kExitFailed &&
+            Contains(r.out, "  key-lock          offered, but reading it failed\n") &&
             Contains(r.out, "  power-key         not offered\n"),
         "caps tells a failed read of an offered item from an item not offered", Describe(r));
 
@@ -214,14 +261,16 @@ void CheckCapabilities() {
 
   FakeDdc_SetCapabilities(nullptr);  // the length query fails
   r = Run({"caps"});
-  Check(r.status == kExitFailed && Contains(r.err, "reading the capabilities of \\\\.\\DISPLAY1 failed"),
+  Check(r.status == kExitFailed &&
+            Contains(r.err, "reading the capabilities of \\\\.\\DISPLAY1 failed"),
         "caps when the capabilities cannot be read: status 1", Describe(r));
 }
 
 void CheckSerial() {
   FakeDdc_Reset();
   for (int chunk = 0; chunk <= 5; ++chunk) {
-    FakeDdc_SetSerialChunk(0, chunk, 0x4100u + static_cast<uint32_t>(chunk), 0x4200u + static_cast<uint32_t>(chunk));
+    FakeDdc_SetSerialChunk(0, chunk, 0x4100u + static_cast<uint32_t>(chunk),
+                           0x4200u + static_cast<uint32_t>(chunk));
   }
   Expect(Run({"serial", "--delay", "5"}), kExitOk,
          "chunk 0 current=16640 max=16896\nchunk 1 current=16641 max=16897\n"
@@ -240,8 +289,8 @@ void CheckSerial() {
   int selects = 0;
   FakeDdcCall call{};
   for (int i = 0; i < FakeDdc_LogCount(); ++i) {
-    if (FakeDdc_LogEntry(i, &call) && std::string(call.op) == "SetVCPFeature" && call.code == 0xE0 &&
-        call.value == 3) {
+    if (FakeDdc_LogEntry(i, &call) && std::string(call.op) == "SetVCPFeature" &&
+        call.code == 0xE0 && call.value == 3) {
       ++selects;
     }
   }

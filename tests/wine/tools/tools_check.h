@@ -13,9 +13,9 @@ namespace tools_check {
 
 // Paths given on the command line (Unix paths are reached through drive Z:).
 struct Paths {
-  std::wstring stage;           // folder of tools_check.exe: the tools, the DLLs, the fake dxva2
-  std::string capture_script;   // Unix path of x_capture.sh
-  std::string screenshot;       // Unix path of the PNG the zonara_host group saves
+  std::wstring stage;          // folder of tools_check.exe: the tools, the DLLs, the fake dxva2
+  std::string capture_script;  // Unix path of x_capture.sh
+  std::string screenshot;      // Unix path of the PNG the zonara_host group saves
 };
 const Paths& GetPaths();
 
@@ -44,9 +44,9 @@ bool WaitTool(Running& running, DWORD timeout_ms, DWORD* exit_code);
 bool StartUnix(const std::vector<std::string>& argv);
 
 std::wstring WindowsPath(const std::string& unix_or_windows);  // "/x/y" -> "Z:\x\y"
-std::string ReadFileText(const std::wstring& path);             // whole file, '\r' removed; "" if none
+std::string ReadFileText(const std::wstring& path);  // whole file, '\r' removed; "" if none
 bool FileExists(const std::wstring& path);
-std::wstring TempPath(const wchar_t* name);                     // a fresh file name in %TEMP%
+std::wstring TempPath(const wchar_t* name);  // a fresh file name in %TEMP%
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& text);
 bool Contains(const std::string& text, const std::string& part);

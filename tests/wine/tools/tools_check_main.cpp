@@ -34,8 +34,10 @@ std::wstring Quote(const std::wstring& arg) {
       ++backslashes;
       continue;
     }
-    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-    else out.append(backslashes, L'\\');
+    if (c == L'"')
+      out.append(backslashes * 2 + 1, L'\\');
+    else
+      out.append(backslashes, L'\\');
     backslashes = 0;
     out += c;
   }
@@ -50,8 +52,8 @@ HANDLE InheritableFile(const std::wstring& path) {
 }
 
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
-  std::printf("FAIL crashed after check \"%s\": exception 0x%08lx\n", wine_host::LastCheck().c_str(),
-              info->ExceptionRecord->ExceptionCode);
+  std::printf("FAIL crashed after check \"%s\": exception 0x%08lx\n",
+              wine_host::LastCheck().c_str(), info->ExceptionRecord->ExceptionCode);
   std::printf("%d passed, %d failed\n", wine_host::Passed(), wine_host::Failed() + 1);
   std::fflush(stdout);
   TerminateProcess(GetCurrentProcess(), 3);
@@ -64,9 +66,11 @@ const Paths& GetPaths() { return g_paths; }
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+  if (size > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
   return out;
 }
 
@@ -90,8 +94,9 @@ bool FileExists(const std::wstring& path) {
 }
 
 std::string ReadFileText(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   std::string text;
   char buffer[4096];
@@ -212,8 +217,10 @@ int wmain(int argc, wchar_t** argv) {
     if (group == g.name) chosen = &g;
   }
   if (chosen == nullptr) {
-    std::printf("usage: tools_check.exe GROUP --capture-script PATH [--screenshot PATH]\ngroups:\n");
-    for (const wine_host::Group& g : wine_host::Groups()) std::printf("  %-14s %s\n", g.name, g.summary);
+    std::printf(
+        "usage: tools_check.exe GROUP --capture-script PATH [--screenshot PATH]\ngroups:\n");
+    for (const wine_host::Group& g : wine_host::Groups())
+      std::printf("  %-14s %s\n", g.name, g.summary);
     return 2;
   }
   wine_host::Options options;
@@ -221,7 +228,8 @@ int wmain(int argc, wchar_t** argv) {
   options.exe_dir = g_paths.stage;
   wine_host::Note("group " + group + ", tools from " + Utf8(g_paths.stage));
   chosen->run(options);
-  if (wine_host::Passed() + wine_host::Failed() == 0) wine_host::Check(false, "group " + group, "no check ran");
+  if (wine_host::Passed() + wine_host::Failed() == 0)
+    wine_host::Check(false, "group " + group, "no check ran");
   std::printf("%d passed, %d failed\n", wine_host::Passed(), wine_host::Failed());
   return wine_host::Failed() == 0 ? 0 : 1;
 }

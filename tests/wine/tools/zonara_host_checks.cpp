@@ -20,14 +20,14 @@ using wine_host::Note;
 
 constexpr wchar_t kStatusClass[] = L"ZonaraHostStatus";    // as in zonara_host.cpp
 constexpr wchar_t kOverlayClass[] = L"ZonaraHostOverlay";  // as in zonara_host.cpp
-constexpr DWORD kStartMs = 15000;       // the host registers, enables and writes "# ready"
-constexpr DWORD kZoneMs = 15000;        // the drag reaches the zone
-constexpr DWORD kShotMs = 15000;        // xwd and convert
-constexpr DWORD kDragDoneMs = 30000;    // the rest of the child's script
+constexpr DWORD kStartMs = 15000;     // the host registers, enables and writes "# ready"
+constexpr DWORD kZoneMs = 15000;      // the drag reaches the zone
+constexpr DWORD kShotMs = 15000;      // xwd and convert
+constexpr DWORD kDragDoneMs = 30000;  // the rest of the child's script
 constexpr DWORD kExitMs = 10000;
 // While the highlight shows the child holds the window in the zone this long, for the picture.
 constexpr int kHoldMs = 6000;
-constexpr DWORD kSettleMs = 400;        // X draws the highlight after the host has logged the code
+constexpr DWORD kSettleMs = 400;  // X draws the highlight after the host has logged the code
 // Pause after each input step of the child. Shorter steps let Wine's X11 driver hand back a stale
 // pointer position after a later one, and the cursor jumps back for a moment.
 constexpr int kStepMs = 150;
@@ -82,7 +82,8 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM context) {
   wchar_t name[64];
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid == s->process_id && GetClassNameW(window, name, 64) && wcscmp(name, s->window_class) == 0) {
+  if (pid == s->process_id && GetClassNameW(window, name, 64) &&
+      wcscmp(name, s->window_class) == 0) {
     s->found = window;
     return FALSE;
   }
@@ -165,7 +166,8 @@ void CheckOverlay(HWND overlay, bool shown, const std::string& when) {
   if (shown) {
     Check(IsWindowVisible(overlay) && wine_host::SameRect(r, kZone2),
           "the highlight window covers zone 2 " + when,
-          Format("visible %d, rectangle %s", IsWindowVisible(overlay), wine_host::ToString(r).c_str()));
+          Format("visible %d, rectangle %s", IsWindowVisible(overlay),
+                 wine_host::ToString(r).c_str()));
   } else {
     Check(!IsWindowVisible(overlay), "the highlight window is hidden " + when);
   }
@@ -192,10 +194,13 @@ bool MakeEvents(Events* e) {
 void RunDragScenario(const Running& host, const std::wstring& log_path) {
   HWND overlay = FindProcessWindow(kOverlayClass, host.id);
   HWND status = FindProcessWindow(kStatusClass, host.id);
-  if (!Check(overlay != nullptr && status != nullptr, "zonara-host has its status and highlight windows")) return;
+  if (!Check(overlay != nullptr && status != nullptr,
+             "zonara-host has its status and highlight windows"))
+    return;
   const LONG ex = GetWindowLongW(overlay, GWL_EXSTYLE);
   const LONG wanted = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
-  Check((ex & wanted) == wanted, "the highlight window is layered, click-through, topmost, no-activate",
+  Check((ex & wanted) == wanted,
+        "the highlight window is layered, click-through, topmost, no-activate",
         Format("extended style 0x%08lx", ex));
   CheckOverlay(overlay, false, "before the drag");
 
@@ -203,22 +208,24 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
   if (!Check(MakeEvents(&events), "events for drag_child.exe")) return;
   // Caption press ("mouseclick"), a diagonal drag through the left zone into zone 2, a hold for
   // the picture, the drop ("000"), then left Shift + S ("HKEY").
-  std::vector<std::wstring> script = {L"caption",     L"by:30,20",    L"to:700,400",
-                                      L"to:720,420",  L"to:1380,480", L"to:1400,500"};
+  std::vector<std::wstring> script = {L"caption",    L"by:30,20",    L"to:700,400",
+                                      L"to:720,420", L"to:1380,480", L"to:1400,500"};
   // The hold keeps the cursor moving by a few pixels inside the zone: Wine takes the cursor
   // position back from the X server's pointer once the cursor has rested for a moment, and the X
   // pointer stayed where the drag began (SendInput does not move it during the move/size loop).
-  for (int t = 0; t < kHoldMs; t += kStepMs) script.push_back(t / kStepMs % 2 ? L"to:1400,500" : L"to:1404,504");
+  for (int t = 0; t < kHoldMs; t += kStepMs)
+    script.push_back(t / kStepMs % 2 ? L"to:1400,500" : L"to:1404,504");
   for (const wchar_t* tail : {L"to:1400,500", L"up", L"waitexit", L"key:A0:down", L"key:53:down",
                               L"key:53:up", L"key:A0:up", L"sleep:300"}) {
     script.push_back(tail);
   }
-  std::vector<std::wstring> args = {L"tools", events.names[0], events.names[1], events.names[2],
-                                    events.names[3], std::to_wstring(kStepMs)};
+  std::vector<std::wstring> args = {L"tools",        events.names[0], events.names[1],
+                                    events.names[2], events.names[3], std::to_wstring(kStepMs)};
   args.insert(args.end(), script.begin(), script.end());
   Running child;
   if (!Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts")) return;
-  if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0, "drag_child.exe opens its window")) {
+  if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
+            "drag_child.exe opens its window")) {
     SetEvent(events.go);
     std::string log;
     // The latest message is the zone under the cursor: the code of zone 2, and no other since.
@@ -234,12 +241,16 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
       CheckOverlay(overlay, true, "while the window is over it");
       CheckScreenshot();
     }
-    Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0, "drag_child.exe plays its script");
-    const bool ended = WaitLog(log_path, 5000, [](const std::string& l) {
-      const std::vector<std::string> m = Messages(l);
-      const int code = IndexOf(m, kZoneCode);
-      return code >= 0 && IndexOf(m, kEndOfDrag, code) >= 0 && IndexOf(m, "HKEY") >= 0;
-    }, &log);
+    Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0,
+          "drag_child.exe plays its script");
+    const bool ended = WaitLog(
+        log_path, 5000,
+        [](const std::string& l) {
+          const std::vector<std::string> m = Messages(l);
+          const int code = IndexOf(m, kZoneCode);
+          return code >= 0 && IndexOf(m, kEndOfDrag, code) >= 0 && IndexOf(m, "HKEY") >= 0;
+        },
+        &log);
     const std::vector<std::string> m = Messages(log);
     const int click = IndexOf(m, "mouseclick");
     const int code = IndexOf(m, kZoneCode);
@@ -265,10 +276,11 @@ void RunZonaraHostGroup(const wine_host::Options&) {
     return;
   }
   std::string log;
-  const bool ready = WaitLog(log_path, kStartMs, [](const std::string& l) {
-    return Contains(l, "# ready\n") || Contains(l, "# exit");
-  }, &log);
-  if (Check(ready && Contains(log, "# ready\n"), "zonara-host registers, enables and logs '# ready'", log)) {
+  const bool ready = WaitLog(
+      log_path, kStartMs,
+      [](const std::string& l) { return Contains(l, "# ready\n") || Contains(l, "# exit"); }, &log);
+  if (Check(ready && Contains(log, "# ready\n"),
+            "zonara-host registers, enables and logs '# ready'", log)) {
     Check(Contains(log, "# slot 0: \\\\.\\DISPLAY1, work area 0,0,1920,1080, template 1\n"),
           "the log names slot 0's display, work area and template", log);
     Check(Contains(log, "keyboard hook on, mouse hook on"), "both input hooks are installed", log);
@@ -284,7 +296,8 @@ void RunZonaraHostGroup(const wine_host::Options&) {
         Format("exited %d, status %lu", exited, exit_code));
   const std::string teardown_note = "# teardown: vemo_unhook_windows_event returned ";
   const size_t teardown = log.find(teardown_note);
-  Check(teardown != std::string::npos && log.compare(teardown + teardown_note.size(), 2, "0\n") != 0 &&
+  Check(teardown != std::string::npos &&
+            log.compare(teardown + teardown_note.size(), 2, "0\n") != 0 &&
             Contains(log, "# exit 0\n"),
         "the log shows a teardown whose unhook succeeded, then the exit", log);
   DeleteFileW(log_path.c_str());
@@ -292,12 +305,14 @@ void RunZonaraHostGroup(const wine_host::Options&) {
   // --exit-after-ms ends a scripted run by itself, through the same teardown.
   const std::wstring short_log = TempPath(L"zonara_host_short.log");
   const ProcessResult timed =
-      RunTool(L"zonara-host.exe", {L"--template", L"0=8", L"--log", short_log, L"--exit-after-ms", L"300"}, kExitMs);
+      RunTool(L"zonara-host.exe",
+              {L"--template", L"0=8", L"--log", short_log, L"--exit-after-ms", L"300"}, kExitMs);
   log = ReadFileText(short_log);
   Check(timed.started && !timed.timed_out && timed.exit_code == 0 && Contains(log, "# ready\n") &&
             Contains(log, "# teardown: ") && Contains(log, "# exit 0\n"),
         "--exit-after-ms 300: zonara-host tears down and exits with status 0 by itself",
-        Format("timed out %d, status %lu, log \"%s\"", timed.timed_out, timed.exit_code, log.c_str()));
+        Format("timed out %d, status %lu, log \"%s\"", timed.timed_out, timed.exit_code,
+               log.c_str()));
   DeleteFileW(short_log.c_str());
 
   const ProcessResult bad = RunTool(L"zonara-host.exe", {L"--template", L"0=15"}, kExitMs);
@@ -306,9 +321,8 @@ void RunZonaraHostGroup(const wine_host::Options&) {
         Format("status %lu, stderr \"%s\"", bad.exit_code, bad.err.c_str()));
 }
 
-const wine_host::GroupRegistration kZonaraHost("zonara_host",
-                                               "zonara-host.exe during a scripted drag, with a picture",
-                                               RunZonaraHostGroup);
+const wine_host::GroupRegistration kZonaraHost(
+    "zonara_host", "zonara-host.exe during a scripted drag, with a picture", RunZonaraHostGroup);
 
 }  // namespace
 }  // namespace tools_check
