@@ -110,10 +110,10 @@ struct Rgb {
 };
 
 // Reads one pixel of the picture through x_capture.sh; the answer is written beside the picture
-// (a folder both sides reach by the same Unix path).
+// (a folder both sides reach by the same path).
 bool Pixel(const std::string& png, int x, int y, Rgb* out) {
-  const std::string result = png.substr(0, png.find_last_of('/')) + "/pixel_" + std::to_string(x) +
-                             "_" + std::to_string(y) + ".txt";
+  // Named after the picture, so runs with pictures of their own never share it.
+  const std::string result = png + ".pixel_" + std::to_string(x) + "_" + std::to_string(y) + ".txt";
   const std::wstring result_path = WindowsPath(result);
   DeleteFileW(result_path.c_str());
   DeleteFileW((result_path + L".failed").c_str());
