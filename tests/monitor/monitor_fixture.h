@@ -1,34 +1,20 @@
-// Every monitor library test starts from a freshly loaded library on an empty simulated desktop.
+// The monitor library's fixture with one bound DDC/CI monitor at hand.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dimora_api.h"
-#include "monitor/monitor_context.h"
-#include "sim.h"
+#include "dimora_test_desktop.h"
 
-class MonitorTest : public ::testing::Test {
+class MonitorTest : public DimoraTest {
  protected:
   static constexpr const char16_t* kDisplay = u"\\\\.\\DISPLAY1";
-
-  void SetUp() override {
-    sim::Reset();
-    dimora::ResetForTesting();
-  }
-  void TearDown() override {
-    dimora::ResetForTesting();
-    sim::Reset();
-  }
 
   // Adds a display named `device` with one DDC/CI monitor behind it and binds it through
   // init_MCCS; returns the monitor's index in Desktop::ddc. The log is cleared afterwards, so a
   // test sees only its own calls.
   static int BindMonitor(const std::u16string& device = kDisplay) {
-    const int display = sim::AddMonitor(device, {0, 0, 1920, 1080}, {0, 0, 1920, 1080});
-    const int ddc = sim::AddPhysicalMonitor(display);
+    const int ddc = AddDisplay(device, 1).front();
     EXPECT_TRUE(init_MCCS(0, device.c_str(), 0, 0));
     sim::ClearLog();
     return ddc;
