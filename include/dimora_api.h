@@ -49,7 +49,8 @@ dimora_bool DIMORA_CALL init_MCCS(int32_t index, const dimora_char16* device_nam
                                   int32_t physical_index) DIMORA_NOEXCEPT;
 /* Releases the bound physical monitors (each handle once); harmless when nothing is bound. */
 void DIMORA_CALL FreePhysicalMonitor(void) DIMORA_NOEXCEPT;
-/* The index of the last init_MCCS with a non-negative index; -1 before any. */
+/* The index of the last init_MCCS that got past its argument checks (a non-negative index and a
+ * name shorter than 255 units), also when the binding itself failed; -1 before any. */
 int32_t DIMORA_CALL Vemo_get_Monitor_index(void) DIMORA_NOEXCEPT;
 
 /* --- high-level picture settings: setters take the value, getters fill minimum, current, maximum --- */
@@ -106,7 +107,9 @@ dimora_bool DIMORA_CALL Monitor_GET_ColorTemp(uint32_t* current, uint32_t* maxim
 
 /* --- capabilities --- */
 /* Reads the capabilities string; sets the key-lock, power-key and power-indicator flags that gate
- * their getters. true when the list was read (see the README for the failure cases). */
+ * their getters (all three cleared first). true when the E0 list was parsed, also when it is
+ * empty, and when the string has no "vcp" or no memory was available (flags then 0); false when
+ * the length or the string could not be read or no "E0(" follows "vcp" (flags 0). */
 dimora_bool DIMORA_CALL Monitor_Get_VCP_Support_List(void) DIMORA_NOEXCEPT;
 /* The same, also filling whether overdrive and refresh rate are offered (1/0 each). */
 dimora_bool DIMORA_CALL Monitor_Decode_VCP_String(dimora_bool* overdrive, dimora_bool* refresh_rate) DIMORA_NOEXCEPT;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "text.h"
+
 namespace dimora {
 namespace {
 
@@ -44,8 +46,7 @@ void Clear(AppList& list) noexcept {
 bool AddOrUpdate(AppList& list, const char16_t* name, int32_t mode, int32_t keep_mode,
                  int32_t default_mode) noexcept {
   if (name == nullptr) return false;
-  std::size_t length = 0;
-  while (length < kAppNameUnits && name[length] != u'\0') ++length;
+  const std::size_t length = BoundedLength(name, kAppNameUnits);
   if (length >= kAppNameUnits) return false;
 
   list.pending_mode = mode == kUseDefaultMode ? default_mode : mode;

@@ -8,12 +8,12 @@
 #include "dimora_api.h"
 #include "monitor/app_list.h"
 #include "monitor/monitor_context.h"
+#include "monitor/vcp_settings.h"
 #include "text.h"
 
 namespace dimora {
 namespace {
 
-constexpr uint8_t kVcpDisplayMode = 0xE2;
 constexpr uint32_t kProcessAccess = plat::kProcessQueryInformation | plat::kProcessVmRead;
 constexpr uint32_t kWin32PathFormat = 0;  // QueryFullProcessImageNameW flags: not the native form
 constexpr uint32_t kImagePathUnits = 260;
