@@ -30,11 +30,11 @@
 namespace zonara {
 namespace {
 
-// Teardown waits for the tracker's exit at most this long (in slices, so that messages sent to
-// the waiting thread are handled in between) and handles at most this many such messages.
+// Teardown waits for the tracker's exit at most this long, in slices, handling the messages sent
+// to the waiting thread in between (a tracker blocked in a host callback that calls SendMessage to
+// this thread can then finish).
 inline constexpr uint32_t kExitWaitSliceMs = 50;
-inline constexpr int kExitWaitSlices = 40;  // 2 s
-inline constexpr int kExitWaitMessages = 1000;
+inline constexpr uint64_t kExitWaitMs = 2000;
 
 // One per tracker thread, shared by the thread and the tracker's owner (two references); the last
 // one to let go closes the wake event and frees it, so a thread that outlives a bounded wait
@@ -56,9 +56,11 @@ struct Tracker {
   // Guarded by the channel lock.
   uint64_t generation = 0;            // one more at every move start, move end and teardown
   bool drag_open = false;             // between a move start and its move end
+  bool torn_down = false;             // from a teardown to the next enable: events are ignored
   TrackerControl* current = nullptr;  // the live tracker, the one a move start wakes
   // Owned by the host's thread that enables and tears down layouts.
   UniqueWinEventHook win_event_hook;
+  plat::Module pin = nullptr;  // keeps the library loaded while a hook it could not remove lives
   UniqueKernelHandle tracker_thread;
   uint32_t tracker_thread_id = 0;
   TrackerControl* owned = nullptr;
@@ -192,17 +194,13 @@ void StartTracker() {
 
 // Waits until the thread has ended, handling messages sent to this thread meanwhile; bounded.
 void WaitForExit(plat::Handle thread) {
-  int timeouts = 0;
-  int messages = 0;
-  while (timeouts < kExitWaitSlices && messages < kExitWaitMessages) {
+  const uint64_t start = plat::GetTickCount64();
+  while (plat::GetTickCount64() - start < kExitWaitMs) {
     const uint32_t result = plat::MsgWaitForSingleObject(thread, kExitWaitSliceMs);
     if (result == plat::kWaitObject0) return;
     if (result == plat::kWaitMessage) {
       plat::PeekSentMessages();
-      ++messages;
-    } else if (result == plat::kWaitTimeout) {
-      ++timeouts;
-    } else {
+    } else if (result != plat::kWaitTimeout) {
       return;  // the wait itself failed
     }
   }
@@ -221,19 +219,44 @@ int32_t StopTracker() {
       ++t.generation;
     }
     plat::SetEvent(control->wake);
-    // From inside a callback on the tracker thread itself: it ends when the callback returns.
-    if (t.tracker_thread && plat::GetCurrentThreadId() != t.tracker_thread_id)
-      WaitForExit(t.tracker_thread.get());
   }
-  const int32_t result = t.tracker_thread.reset() ? 1 : 0;
-  t.tracker_thread_id = 0;
+  // Taken out before the wait: a host window procedure run by the wait may enable or tear down
+  // again, and must neither see nor close this thread's handle.
+  UniqueKernelHandle thread = std::move(t.tracker_thread);
+  const uint32_t thread_id = std::exchange(t.tracker_thread_id, 0);
+  // From inside a callback on the tracker thread itself: it ends when the callback returns.
+  if (control != nullptr && thread && plat::GetCurrentThreadId() != thread_id)
+    WaitForExit(thread.get());
+  const int32_t result = thread.reset() ? 1 : 0;
   if (control != nullptr) Release(control);
   return result;
+}
+
+// Stops acting on move/size events and removes the hook. Windows removes a window-event hook only
+// on the thread that installed it: called on another thread (from inside a callback on the tracker
+// thread, say) the removal fails, and the hook is kept for a later teardown on the installing
+// thread, with the library pinned meanwhile so that a FreeLibrary never leaves a live hook
+// pointing into unloaded code. Its events are ignored while layouts are torn down.
+void ReleaseWinEventHook() {
+  Tracker& t = TheTracker();
+  {
+    ChannelLock lock;
+    t.torn_down = true;
+  }
+  if (!t.win_event_hook) return;
+  if (plat::UnhookWinEvent(t.win_event_hook.get())) {
+    t.win_event_hook.release();
+    // The host's own reference keeps the library loaded while it runs this export.
+    if (t.pin != nullptr) plat::FreeLibrary(std::exchange(t.pin, nullptr));
+  } else if (t.pin == nullptr) {
+    t.pin = plat::AddModuleReference(&t);
+  }
 }
 
 void OnMoveStart() {
   Tracker& t = TheTracker();
   ChannelLock lock;
+  if (t.torn_down) return;
   LayoutState& s = State();
   s.zone_shown = 0;
   s.drag_started = 1;
@@ -249,6 +272,7 @@ void OnMoveEnd() {
   bool moved;
   {
     ChannelLock lock;
+    if (t.torn_down) return;
     // Parks the tracker: no pass of this drag commits or sends from here on. No waiting.
     ++t.generation;
     t.drag_open = false;
@@ -304,13 +328,16 @@ TrackerCounts TrackerCountsForTesting() {
 
 void ResetTrackerForTesting() {
   Tracker& t = TheTracker();
-  t.win_event_hook.reset();
+  ReleaseWinEventHook();
+  t.win_event_hook.release();  // one this thread could not remove belongs to a reset desktop
+  if (t.pin != nullptr) plat::FreeLibrary(std::exchange(t.pin, nullptr));
   StopTracker();
   pass_count = 0;
   park_count = 0;
   ChannelLock lock;
   t.generation = 0;
   t.drag_open = false;
+  t.torn_down = false;
 }
 
 }  // namespace zonara
@@ -321,23 +348,29 @@ int32_t ZONARA_CALL vemo_init_zonara_setting(int32_t slot, int32_t template_id) 
   using namespace zonara;
   if (ValidSlot(slot)) State().slot_template[slot] = template_id;
   Tracker& t = TheTracker();
-  // Enabling again without a teardown replaces the first hook and thread.
-  t.win_event_hook.reset();
+  // Enabling again without a teardown replaces the first hook and thread. A hook that cannot be
+  // removed from this thread stays in service (its events keep arriving at the thread that
+  // installed it), rather than a second one being added beside it.
+  ReleaseWinEventHook();
   StopTracker();
   StartTracker();
-  t.win_event_hook.reset(plat::SetWinEventHook(
-      plat::kEventSystemForeground, plat::kEventSystemMinimizeEnd, WinEventProc,
-      plat::kWinEventOutOfContext | plat::kWinEventSkipOwnProcess));
+  if (!t.win_event_hook) {
+    t.win_event_hook.reset(plat::SetWinEventHook(
+        plat::kEventSystemForeground, plat::kEventSystemMinimizeEnd, WinEventProc,
+        plat::kWinEventOutOfContext | plat::kWinEventSkipOwnProcess));
+  }
+  ChannelLock lock;
+  t.torn_down = false;
   return t.win_event_hook ? 1 : 0;
 }
 
 int32_t ZONARA_CALL vemo_unhook_Zonara_event(void) noexcept {
-  zonara::TheTracker().win_event_hook.reset();
+  zonara::ReleaseWinEventHook();
   return zonara::StopTracker();
 }
 
 int32_t ZONARA_CALL vemo_unhook_windows_event(void) noexcept {
-  zonara::TheTracker().win_event_hook.reset();
+  zonara::ReleaseWinEventHook();
   zonara::ReleaseInputHooks();
   return zonara::StopTracker();
 }

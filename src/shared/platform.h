@@ -181,6 +181,7 @@ uint32_t SuspendThread(Handle thread);
 bool CloseHandle(Handle handle);
 void Sleep(uint32_t milliseconds);
 uint32_t GetCurrentThreadId();
+uint64_t GetTickCount64();  // milliseconds since an arbitrary start
 Handle CreateEventW(bool manual_reset, bool initially_set);
 bool SetEvent(Handle event);
 bool ResetEvent(Handle event);
@@ -199,6 +200,8 @@ void ReleaseSRWLockExclusive(LockWord* lock);
 // The module that contains the code at `address`, with its reference count raised
 // (GetModuleHandleExW with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS); null on failure.
 Module AddModuleReference(const void* address);
+// FreeLibrary: drops a module reference taken by AddModuleReference.
+bool FreeLibrary(Module module);
 // FreeLibraryAndExitThread: drops a module reference and ends the calling thread. It does not
 // return on Windows; the simulated platform records the release and returns, so a caller returns
 // from its thread procedure right after it.

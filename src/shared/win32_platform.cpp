@@ -97,6 +97,7 @@ uint32_t SuspendThread(Handle thread) { return ::SuspendThread(thread); }
 bool CloseHandle(Handle handle) { return ::CloseHandle(handle); }
 void Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 uint32_t GetCurrentThreadId() { return ::GetCurrentThreadId(); }
+uint64_t GetTickCount64() { return ::GetTickCount64(); }
 Handle CreateEventW(bool manual_reset, bool initially_set) {
   return ::CreateEventW(nullptr, manual_reset, initially_set, nullptr);
 }
@@ -116,6 +117,7 @@ Module AddModuleReference(const void* address) {
     return nullptr;
   return As<Module>(module);
 }
+bool FreeLibrary(Module module) { return ::FreeLibrary(As<HMODULE>(module)); }
 void FreeLibraryAndExitThread(Module module, uint32_t exit_code) {
   ::FreeLibraryAndExitThread(As<HMODULE>(module), exit_code);
 }

@@ -228,8 +228,20 @@ TEST_F(TrackerThread, TeardownFromInsideTheTrackersCallbackDoesNotWaitForItself)
   ASSERT_TRUE(WaitUntil([&] { return result != -1; }));
   EXPECT_NE(result.load(), 0);
   EXPECT_TRUE(AllThreadsEnded());
+
+  // The window-event hook can only be removed on the thread that installed it: it stays, the
+  // library stays pinned, and its events do nothing until a teardown on the right thread.
+  EXPECT_EQ(sim::LiveWinEventHooks(), 1);
+  EXPECT_EQ(ModuleReferences(), 1);
+  const std::string before = HostMessages::Text();
+  sim::ClearLog();
+  sim::RaiseWinEvent(plat::kEventSystemMoveSizeStart, window_);
+  sim::RaiseWinEvent(plat::kEventSystemMoveSizeEnd, window_);
+  EXPECT_EQ(HostMessages::Text(), before) << "no \"000\" after the teardown";
+  EXPECT_TRUE(sim::Log("SetWindowPos").empty()) << "nothing placed after the teardown";
+
+  EXPECT_EQ(vemo_unhook_Zonara_event(), 0) << "no thread left to close";
   EXPECT_EQ(sim::LiveWinEventHooks(), 0);
-  EXPECT_EQ(vemo_unhook_Zonara_event(), 0);
   EXPECT_EQ(ModuleReferences(), 0);
   EXPECT_EQ(OpenKernelHandles(), handles_);
 }

@@ -429,6 +429,8 @@ bool UnhookWinEvent(WinEventHook hook) {
   if (Record("UnhookWinEvent", {H(hook)})) return false;
   for (auto& h : W().desktop.win_event_hooks)
     if (h.handle == hook && h.live) {
+      // As on Windows: only the thread that installed a window-event hook can remove it.
+      if (h.thread != sim::ThisThread()) return false;
       h.live = false;
       return true;
     }
@@ -706,6 +708,12 @@ void Sleep(uint32_t milliseconds) {
 
 uint32_t GetCurrentThreadId() { return sim::ThisThread(); }
 
+uint64_t GetTickCount64() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
 Handle CreateEventW(bool manual_reset, bool initially_set) {
   Lock lock(W().mu);
   if (Record("CreateEventW", {manual_reset, initially_set})) return nullptr;
@@ -827,6 +835,14 @@ Module AddModuleReference(const void*) {
   if (Record("AddModuleReference", {})) return nullptr;
   ++W().desktop.module_references;
   return reinterpret_cast<Module>(0x400000);
+}
+
+bool FreeLibrary(Module module) {
+  Lock lock(W().mu);
+  if (Record("FreeLibrary", {H(module)})) return false;
+  if (module == nullptr || W().desktop.module_references == 0) return false;
+  --W().desktop.module_references;
+  return true;
 }
 
 void FreeLibraryAndExitThread(Module module, uint32_t exit_code) {
