@@ -6,8 +6,12 @@
  *
  * Threads: the callback is called from three threads (the tracker thread with zone codes, the
  * thread that enabled layouts with "000", the thread that installed an input hook with "HKEY",
- * "ESC", "mouseclick"). It must return quickly and may marshal to the UI thread; blocking on the UI
- * thread from inside it (SendMessage, Control.Invoke) is allowed and does not deadlock the library.
+ * "ESC", "mouseclick"). It should return quickly and marshal to the UI thread without waiting
+ * (PostMessage, BeginInvoke). Waiting for the UI thread from inside it (SendMessage,
+ * Control.Invoke) never deadlocks the library: the drop does not wait for the tracker, and teardown
+ * serves sent messages while it waits for the tracker to end; a callback still waiting after 2 s
+ * (a posted message the UI thread does not get to) is left to finish on its own, with the library
+ * kept loaded until it has. Tear down on the thread that enabled layouts.
  */
 #ifndef ZONARA_API_H
 #define ZONARA_API_H

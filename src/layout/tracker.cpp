@@ -3,10 +3,11 @@
 // The host's thread and the tracker meet only under the channel's short lock (notification.h):
 // a move start opens a new drag generation and wakes the tracker; a move end closes it. The
 // tracker runs passes only while the drag it read is open, commits each pass's results under the
-// lock only if that drag is still open, and checks again right before each call of the host. So
-// the move end never waits for the tracker and never stops it in the middle of anything (inside
-// the heap, the lock or the host's callback), yet nothing of a finished drag reaches the host
-// after its "000". Between drags the thread blocks on its wake event.
+// lock only if that drag is still open, and checks again under the lock right before each call of
+// the host. So the move end never waits for the tracker and never stops it in the middle of
+// anything (inside the heap, the lock or the host's callback), and no zone code of a finished
+// drag reaches the host after its "000" unless the call had been committed under the lock before
+// the move end took it. Between drags the thread blocks on its wake event.
 //
 // Teardown ends the thread: it closes the drag, tells the thread to exit, wakes it and waits for
 // it (bounded) while handling messages sent to the waiting thread, so that a tracker blocked in a
