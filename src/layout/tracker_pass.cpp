@@ -102,12 +102,9 @@ PassResult TrackerPass(const PassSample& sample, DragFields& f) noexcept {
     }
     if (t == kTemplateCustom) {
       // Recorded for the drop, never reported; a later slot may still decide the pass.
-      for (int32_t i = 0; i < kCustomRectCount; ++i) {
-        if (StrictlyInside(custom[i], x, y)) {
-          f.hover_slot = slot;
-          f.hover_zone = i + 1;
-          break;
-        }
+      if (const int32_t zone = HitTestZone(g, custom, x, y, Purpose::kHover); zone != 0) {
+        f.hover_slot = slot;
+        f.hover_zone = zone;
       }
     }
     // Any other template id takes no part.
