@@ -140,7 +140,7 @@ namespace Vemo.Interop
         [DllImport(Dll, EntryPoint = "FreePhysicalMonitor", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void FreePhysicalMonitor();
 
-        /// <summary>The index of the last init_MCCS with a non-negative index; -1 before any.</summary>
+        /// <summary>The index of the last init_MCCS that got past its argument checks (a non-negative index and a name shorter than 255 units), also when the binding itself failed; -1 before any.</summary>
         [DllImport(Dll, EntryPoint = "Vemo_get_Monitor_index", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int Vemo_get_Monitor_index();
 
@@ -331,7 +331,7 @@ namespace Vemo.Interop
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_ColorTemp(out uint current, out uint maximum);
 
-        /// <summary>Reads the capabilities string; sets the key-lock, power-key and power-indicator flags that gate their getters. true when the list was read (see the README for the failure cases).</summary>
+        /// <summary>Reads the capabilities string; sets the key-lock, power-key and power-indicator flags that gate their getters (all three cleared first). true when the E0 list was parsed, also when it is empty, and when the string has no "vcp" or no memory was available (flags then 0); false when the length or the string could not be read or no "E0(" follows "vcp" (flags 0).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Get_VCP_Support_List", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Get_VCP_Support_List();
