@@ -2,7 +2,7 @@
  *
  * All functions are exported undecorated and use the C calling convention (__cdecl). Text is
  * NUL-terminated UTF-16. Slots are 0..9; a slot or row outside its range is ignored (setters do
- * nothing, getters return 0). Unless noted, call from the host's UI thread.
+ * nothing, getters return 0, clone detection -1). Unless noted, call from the host's UI thread.
  *
  * Threads: the callback is called from three threads (the tracker thread with zone codes, the
  * thread that enabled layouts with "000", the thread that installed an input hook with "HKEY",
