@@ -352,13 +352,22 @@ void RunDragMonitors(const Options& options) {
 
 // ---- group "input": the keyboard shortcut and the mouse buttons ----
 
+// Runs a child's input script and compares the texts the hooks sent. Wine on a loaded machine now
+// and then loses a low-level hook event of another process's SendInput (seen once on two cores,
+// right after the hook was installed), so a case that differs is played once more before it
+// counts as failed; a fault of the library gives the same wrong texts both times.
 void InputCase(const Options& options, const char* what, const std::vector<std::wstring>& script,
                const char* expected) {
-  Child child;
-  if (!child.Start(options, 80, script)) return;
-  TakeMessages();
-  if (!child.Run(what)) return;
-  const std::string got = TakeMessages();
+  std::string got;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Child child;
+    if (!child.Start(options, 80, script)) return;
+    TakeMessages();
+    if (!child.Run(what)) return;
+    got = TakeMessages();
+    if (got == expected) break;
+    if (attempt == 0) Note(Format("%s: got \"%s\", playing it once more", what, got.c_str()));
+  }
   Check(got == expected, Format("%s: \"%s\"", what, expected), "got \"" + got + "\"");
 }
 
