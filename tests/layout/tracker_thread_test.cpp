@@ -246,6 +246,25 @@ TEST_F(TrackerThread, TeardownFromInsideTheTrackersCallbackDoesNotWaitForItself)
   EXPECT_EQ(OpenKernelHandles(), handles_);
 }
 
+TEST_F(TrackerThread, EnablingAgainOnAnotherThreadKeepsTheFirstHookInService) {
+  ASSERT_EQ(vemo_init_zonara_setting(0, 1), 1);
+  int32_t again = -1;
+  std::thread other([&] { again = vemo_init_zonara_setting(0, 1); });
+  other.join();
+  EXPECT_EQ(again, 1);
+  EXPECT_EQ(sim::LiveWinEventHooks(), 1) << "no second hook beside the one that could not go";
+  StartDrag();
+  MoveTo(3000, 500);
+  ASSERT_TRUE(WaitUntil([] { return HostMessages::Text() == "112 112"; }, milliseconds(5000), true))
+      << HostMessages::Text();
+  sim::RaiseWinEvent(plat::kEventSystemMoveSizeEnd, window_);
+  EXPECT_EQ(HostMessages::Text(), "112 112 000") << "events of the kept hook are acted on once";
+  EXPECT_NE(vemo_unhook_Zonara_event(), 0);
+  EXPECT_EQ(sim::LiveWinEventHooks(), 0);
+  EXPECT_TRUE(AllThreadsEnded());
+  EXPECT_EQ(ModuleReferences(), 0);
+}
+
 TEST_F(TrackerThread, ThousandEnableDragTeardownCyclesLeaveNothingBehind) {
   constexpr int kCycles = 1000;
   for (int i = 0; i < kCycles; ++i) {
