@@ -28,6 +28,8 @@ constexpr DWORD kExitMs = 10000;
 // While the highlight shows the child holds the window in the zone this long, for the picture.
 constexpr int kHoldMs = 6000;
 constexpr DWORD kSettleMs = 400;  // X draws the highlight after the host has logged the code
+constexpr int kShotAttempts = 4;
+constexpr DWORD kShotRetryMs = 500;
 // Pause after each input step of the child. Shorter steps let Wine's X11 driver hand back a stale
 // pointer position after a later one, and the cursor jumps back for a moment.
 constexpr int kStepMs = 150;
@@ -133,26 +135,44 @@ bool Highlighted(const Rgb& c) { return c.b >= 150 && c.b >= c.r + 80 && c.b >= 
 
 std::string Text(const Rgb& c) { return Format("(%d, %d, %d)", c.r, c.g, c.b); }
 
+// Takes a picture of the X display and reads three of its pixels; false when either step failed.
+bool TakeShot(const std::string& png, std::string* failure, Rgb* inside, Rgb* also_inside,
+              Rgb* outside) {
+  const std::wstring png_path = WindowsPath(png);
+  DeleteFileW(png_path.c_str());
+  DeleteFileW((png_path + L".failed").c_str());
+  const bool started = StartUnix({"/bin/sh", GetPaths().capture_script, "shot", png});
+  if (!started || !WaitFile(png_path, kShotMs)) {
+    *failure = started ? ReadFileText(png_path + L".failed") : "could not start /bin/sh";
+    return false;
+  }
+  if (!Pixel(png, 1800, 1000, inside) || !Pixel(png, 1200, 100, also_inside) ||
+      !Pixel(png, 1050, 600, outside)) {
+    *failure = "the picture's pixels could not be read";
+    return false;
+  }
+  return true;
+}
+
 void CheckScreenshot() {
   const std::string& png = GetPaths().screenshot;
   if (png.empty() || GetPaths().capture_script.empty()) {
     wine_host::Skip("picture of the highlight", "no --screenshot or --capture-script given");
     return;
   }
-  const std::wstring png_path = WindowsPath(png);
-  DeleteFileW(png_path.c_str());
-  DeleteFileW((png_path + L".failed").c_str());
-  const bool started = StartUnix({"/bin/sh", GetPaths().capture_script, "shot", png});
-  const bool saved = started && WaitFile(png_path, kShotMs);
-  if (!Check(saved, "xwd takes a picture of the X display while the highlight is shown",
-             started ? ReadFileText(png_path + L".failed") : "could not start /bin/sh")) {
-    return;
-  }
-  Note("picture of the highlight: " + png);
+  // X draws the layered window some time after it was shown: a few pictures, a moment apart,
+  // until one shows the highlight (the child holds the window in the zone meanwhile).
   Rgb inside, also_inside, outside;
-  const bool read = Pixel(png, 1800, 1000, &inside) && Pixel(png, 1200, 100, &also_inside) &&
-                    Pixel(png, 1050, 600, &outside);
-  if (!Check(read, "the picture's pixels can be read")) return;
+  std::string failure;
+  bool taken = false;
+  for (int attempt = 0; attempt < kShotAttempts; ++attempt) {
+    if (attempt > 0) Sleep(kShotRetryMs);
+    taken = TakeShot(png, &failure, &inside, &also_inside, &outside);
+    if (taken && Highlighted(inside) && Highlighted(also_inside)) break;
+  }
+  if (!Check(taken, "xwd takes a picture of the X display while the highlight is shown", failure))
+    return;
+  Note("picture of the highlight: " + png);
   Check(Highlighted(inside) && Highlighted(also_inside),
         "the picture shows the highlight over zone 2 (x 1160 to 1920)",
         "pixels " + Text(inside) + " at 1800,1000 and " + Text(also_inside) + " at 1200,100");
