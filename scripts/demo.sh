@@ -11,7 +11,10 @@ cmake --build build/windows -j"$(nproc)"
 template=build/windows/tests/wine/prefix-template
 [[ -d $template ]] || bash tests/wine/run_wine.sh --make-template "$template"
 tools=build/windows/tests/wine/tools-bin
-run() { bash tests/wine/run_wine.sh --setup xvfb1 --template "$template" "$@"; }
+run() {
+  bash tests/wine/run_wine.sh --setup xvfb1 --template "$template" \
+    --system-dll build/windows/tests/wine/system/dxva2.dll "$@"
+}
 
 echo; echo "== Zonara_API.dll and Dimora_API.dll load and answer"
 run --group demo

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test: native (plain, AddressSanitizer + UBSan, ThreadSanitizer), the fuzzer for a
-# bounded time, and the cross-built DLLs under Wine.
+# bounded time, and the cross-built DLLs (x86 and x64) under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 presets=(linux asan tsan)
 [[ -f CMakePresets.json ]] && grep -q '"name": "fuzz"' CMakePresets.json && presets+=(fuzz)
-presets+=(windows)
+presets+=(windows windows-x64)
 
 for preset in "${presets[@]}"; do
   echo "=== $preset ==="

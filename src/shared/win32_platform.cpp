@@ -1,18 +1,30 @@
 // The Win32 backend of the platform seam: one function per platform call, nothing more.
 // Compiled only into the DLLs.
-#include <windows.h>
 #include <shlwapi.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <cstddef>
 
 #include "platform.h"
 #include "win32_cast.h"
 
-// Our records must be the platform's, byte for byte.
+// Our records must be the platform's, byte for byte, on each architecture: the sizes are stated
+// per architecture as well, so that a record that changed along with the headers is still caught.
+#if defined(_WIN64)
+inline constexpr std::size_t kKeyboardHookRecordSize = 24;
+inline constexpr std::size_t kProcessEntrySize = 568;
+#else
+inline constexpr std::size_t kKeyboardHookRecordSize = 20;
+inline constexpr std::size_t kProcessEntrySize = 556;
+#endif
+static_assert(sizeof(void*) == sizeof(plat::Handle));
 static_assert(sizeof(plat::Rect) == sizeof(RECT));
 static_assert(sizeof(plat::Point) == sizeof(POINT));
 static_assert(sizeof(plat::KeyboardHookRecord) == sizeof(KBDLLHOOKSTRUCT));
+static_assert(sizeof(plat::KeyboardHookRecord) == kKeyboardHookRecordSize);
+static_assert(offsetof(plat::KeyboardHookRecord, extra_info) ==
+              offsetof(KBDLLHOOKSTRUCT, dwExtraInfo));
 static_assert(sizeof(plat::MonitorInfoEx) == sizeof(MONITORINFOEXW));
 static_assert(sizeof(plat::MonitorInfoEx) == 104);
 static_assert(offsetof(plat::MonitorInfoEx, work) == offsetof(MONITORINFO, rcWork));
@@ -22,7 +34,10 @@ static_assert(sizeof(plat::DisplayDevice) == 840);
 static_assert(offsetof(plat::DisplayDevice, state_flags) == offsetof(DISPLAY_DEVICEW, StateFlags));
 static_assert(offsetof(plat::DisplayDevice, device_id) == offsetof(DISPLAY_DEVICEW, DeviceID));
 static_assert(sizeof(plat::ProcessEntry) == sizeof(PROCESSENTRY32W));
-static_assert(sizeof(plat::ProcessEntry) == 556);
+static_assert(sizeof(plat::ProcessEntry) == kProcessEntrySize);
+static_assert(offsetof(plat::ProcessEntry, default_heap_id) ==
+              offsetof(PROCESSENTRY32W, th32DefaultHeapID));
+static_assert(offsetof(plat::ProcessEntry, threads) == offsetof(PROCESSENTRY32W, cntThreads));
 static_assert(offsetof(plat::ProcessEntry, process_id) == offsetof(PROCESSENTRY32W, th32ProcessID));
 static_assert(offsetof(plat::ProcessEntry, exe_file) == offsetof(PROCESSENTRY32W, szExeFile));
 static_assert(sizeof(plat::DisplayConfigPathInfo) == sizeof(DISPLAYCONFIG_PATH_INFO));
@@ -121,7 +136,9 @@ bool FreeLibrary(Module module) { return ::FreeLibrary(As<HMODULE>(module)); }
 void FreeLibraryAndExitThread(Module module, uint32_t exit_code) {
   ::FreeLibraryAndExitThread(As<HMODULE>(module), exit_code);
 }
-void* HeapAlloc(std::size_t bytes) { return ::HeapAlloc(::GetProcessHeap(), HEAP_ZERO_MEMORY, bytes); }
+void* HeapAlloc(std::size_t bytes) {
+  return ::HeapAlloc(::GetProcessHeap(), HEAP_ZERO_MEMORY, bytes);
+}
 bool HeapFree(void* block) { return ::HeapFree(::GetProcessHeap(), 0, block); }
 
 Handle CreateToolhelp32Snapshot(uint32_t flags, uint32_t process_id) {

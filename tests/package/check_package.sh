@@ -12,7 +12,7 @@ for f in bin/Zonara_API.dll bin/Dimora_API.dll include/zonara_api.h include/dimo
   [[ -f "$work/prefix/$f" ]] || { echo "install tree lacks $f"; exit 1; }
 done
 cmake -S "$source/tests/package/consumer" -B "$work/consumer" \
-  -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-i686.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="${3:-$source/cmake/mingw-i686.cmake}" \
   -DMonitorUtilities_DIR="$work/prefix/lib/cmake/MonitorUtilities" -DCMAKE_C_FLAGS="-Wall -Werror" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 [[ -f "$work/consumer/consumer.exe" ]] || { echo "consumer.exe was not built"; exit 1; }

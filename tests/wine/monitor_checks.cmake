@@ -21,7 +21,7 @@ set_target_properties(Dimora_API_maker_tor PROPERTIES PREFIX "" OUTPUT_NAME Dimo
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/maker_tor
   ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/maker_tor)
 target_link_options(Dimora_API_maker_tor PRIVATE -static -static-libgcc -static-libstdc++)
-target_link_libraries(Dimora_API_maker_tor PRIVATE user32 kernel32 shlwapi dxva2)
+target_link_libraries(Dimora_API_maker_tor PRIVATE user32 kernel32 shlwapi)
 
 add_dependencies(wine_host foreground_child Dimora_API_maker_tor)
 # The host knows the default build's maker ID, to state what that DLL should answer.

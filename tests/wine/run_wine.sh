@@ -3,18 +3,25 @@
 # then tears both down by process id: also after a failure, a timeout or an interrupt, and (through a
 # detached reaper) even when this script itself is killed.
 #
-#   run_wine.sh [--setup NAME] [--template DIR] [--desktop WxH] [--timeout SECONDS] [--keep]
-#               -- PROGRAM.exe [ARGS...]
+#   run_wine.sh [--setup NAME] [--arch win32|win64] [--template DIR] [--desktop WxH]
+#               [--timeout SECONDS] [--system-dll FILE]... [--keep] -- PROGRAM.exe [ARGS...]
 #   run_wine.sh [options] --group GROUP [--build DIR]
 #               shorthand for -- DIR/tests/wine/bin/wine_host.exe GROUP, with DIR's template prefix
-#               when it has one; DIR defaults to the repository's build/windows
-#   run_wine.sh --make-template DIR      boot a win32 prefix into DIR (replacing it) for --template
+#               when it has one and its fake dxva2.dll in the system directory; DIR defaults to the
+#               repository's build/windows
+#   run_wine.sh --make-template DIR [--arch win32|win64]
+#               boot a prefix (win32 by default) into DIR, replacing it, for --template
 #
 # Setups: xvfb1  Xvfb, one monitor 1920x1080
 #         dummy2 Xorg with the dummy driver, two 1920x1080 monitors side by side (DISPLAY2 at 1920,0)
 #         dummy3 the same with three monitors
 #         clone  Xorg with the dummy driver, two outputs showing the same 1920x1080 picture
+# --arch: the prefix's architecture; by default that of PROGRAM.exe (a win64 prefix also runs 32-bit
+# programs). A template must be of the same architecture.
 # --desktop WxH runs the program inside a Wine virtual desktop of that size.
+# --system-dll FILE copies FILE into the prefix's system directory of the DLL's own architecture:
+# system32, or syswow64 for a 32-bit DLL in a win64 prefix (where system32 holds the 64-bit DLLs).
+# Prefixes report Windows 10 (Windows builds of Node and .NET refuse Wine's default, Windows 7).
 # The program sees WINE_E2E_SETUP and WINE_E2E_DESKTOP. Exit code: the program's, 124 when it timed
 # out, 125 when the environment could not be brought up, 2 for bad usage.
 set -u -o pipefail
@@ -28,15 +35,25 @@ readonly BOOT_TIMEOUT_S=120     # wineboot of a fresh prefix
 readonly STEP_TIMEOUT_S=10      # xrandr, reg, wineserver -k
 readonly DEFAULT_PROGRAM_TIMEOUT_S=90
 
-export WINEARCH=win32
 export WINEDEBUG=-all
-# No Mono or Gecko prompts; our dxva2.dll beside the program wins over Wine's own.
+# No Mono or Gecko prompts; our dxva2.dll in the prefix's system directory wins over Wine's own.
 export WINEDLLOVERRIDES="mscoree,mshtml=;dxva2=n,b"
 
 log() { echo "run_wine: $*" >&2; }
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 seconds_since() { local d=$(($(now_ms) - $1)); printf '%d.%02d' $((d / 1000)) $(((d % 1000) / 10)); }
 need() { command -v "$1" >/dev/null 2>&1 || { log "missing tool '$1' ($2)"; exit $EXIT_ENV; }; }
+
+# pe_arch FILE: win32 or win64 from the machine field of a PE file's header, empty for anything else.
+pe_arch() {
+  local offset machine
+  offset=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ') || return 0
+  [[ $offset =~ ^[0-9]+$ ]] || return 0
+  machine=$(od -An -t x2 -j $((offset + 4)) -N 2 "$1" 2>/dev/null | tr -d ' ')
+  case $machine in 014c) echo win32 ;; 8664) echo win64 ;; esac
+}
+# prefix_arch DIR: the architecture a booted prefix records in its registry.
+prefix_arch() { sed -n 's/^#arch=//p' "$1/system.reg" 2>/dev/null | head -n 1; }
 
 # ---- teardown: reads everything from the work folder, so the reaper can run it too ----
 
@@ -109,7 +126,9 @@ apply_template_settings() {  # with WINEPREFIX set and the server running
   timeout -k 2 "$STEP_TIMEOUT_S" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
     /t REG_DWORD /d 0 /f >/dev/null 2>&1 &&
   timeout -k 2 "$STEP_TIMEOUT_S" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated \
-    /t REG_SZ /d N /f >/dev/null 2>&1
+    /t REG_SZ /d N /f >/dev/null 2>&1 &&
+  timeout -k 2 "$STEP_TIMEOUT_S" wine reg add 'HKCU\Software\Wine' /v Version \
+    /t REG_SZ /d win10 /f >/dev/null 2>&1
 }
 
 boot_prefix() {  # boot_prefix DIR: a fresh booted prefix with our settings, server stopped
@@ -137,8 +156,11 @@ boot_prefix() {  # boot_prefix DIR: a fresh booted prefix with our settings, ser
 }
 
 if [ "${1:-}" = "--make-template" ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 --make-template DIR" >&2; exit 2; }
-  need wine "apt-get install wine wine32:i386"
+  usage="usage: $0 --make-template DIR [--arch win32|win64]"
+  [ $# -eq 2 ] || { [ $# -eq 4 ] && [ "$3" = --arch ]; } || { echo "$usage" >&2; exit 2; }
+  export WINEARCH=${4:-win32}
+  case $WINEARCH in win32|win64) ;; *) echo "$usage" >&2; exit 2 ;; esac
+  need wine "apt-get install wine wine32:i386 wine64"
   template=$(realpath -m "$2")
   mkdir -p "$(dirname "$template")"
   start=$(now_ms)
@@ -149,17 +171,20 @@ if [ "${1:-}" = "--make-template" ]; then
   [ -e "$template" ] && { mv "$template" "$staging/old" || exit $EXIT_ENV; }
   mv "$staging/prefix" "$template" || exit $EXIT_ENV
   rm -rf "$staging"
-  log "template prefix $template booted in $(seconds_since "$start") s"
+  log "$WINEARCH template prefix $template booted in $(seconds_since "$start") s"
   exit 0
 fi
 
 # ---- arguments ----
 
 setup=xvfb1 template="" desktop="" program_timeout=$DEFAULT_PROGRAM_TIMEOUT_S keep=0 group="" build=""
+arch="" system_dlls=()
 while [ $# -gt 0 ]; do
   case $1 in
     --setup) setup=${2:?}; shift 2 ;;
     --template) template=${2:?}; shift 2 ;;
+    --arch) arch=${2:?}; shift 2 ;;
+    --system-dll) system_dlls+=("$(realpath -m "${2:?}")"); shift 2 ;;
     --desktop) desktop=${2:?}; shift 2 ;;
     --timeout) program_timeout=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
@@ -176,6 +201,7 @@ if [ -n "$group" ]; then
   if [ -z "$template" ] && [ -f "$build/tests/wine/prefix-template/system.reg" ]; then
     template=$build/tests/wine/prefix-template
   fi
+  [ -f "$build/tests/wine/system/dxva2.dll" ] && system_dlls+=("$build/tests/wine/system/dxva2.dll")
 fi
 [ $# -ge 1 ] || { echo "no program given; see the head of $0" >&2; exit 2; }
 case $setup in xvfb1|dummy2|dummy3|clone) ;; *) echo "unknown setup $setup" >&2; exit 2 ;; esac
@@ -183,6 +209,23 @@ if [ -n "$desktop" ] && ! [[ "$desktop" =~ ^[0-9]+x[0-9]+$ ]]; then
   echo "--desktop takes WxH, e.g. 1920x1080" >&2; exit 2
 fi
 [ -f "$1" ] || { log "no such program: $1"; exit $EXIT_ENV; }
+program_arch=$(pe_arch "$1")
+[ -n "$arch" ] || arch=${program_arch:-win32}
+case $arch in win32|win64) ;; *) echo "--arch takes win32 or win64" >&2; exit 2 ;; esac
+if [ "$arch" = win32 ] && [ "$program_arch" = win64 ]; then
+  log "a win32 prefix cannot run the 64-bit program $1"; exit 2
+fi
+export WINEARCH=$arch
+if [ -n "$template" ] && [ -f "$template/system.reg" ] && [ "$(prefix_arch "$template")" != "$arch" ]; then
+  log "template $template is a $(prefix_arch "$template") prefix, this run needs $arch"; exit 2
+fi
+for dll in "${system_dlls[@]}"; do
+  [ -f "$dll" ] || { log "no such DLL: $dll"; exit $EXIT_ENV; }
+  dll_arch=$(pe_arch "$dll")
+  if [ -z "$dll_arch" ] || { [ "$arch" = win32 ] && [ "$dll_arch" = win64 ]; }; then
+    log "$dll is not a DLL that a $arch prefix can load"; exit 2
+  fi
+done
 
 need wine "apt-get install wine wine32:i386"
 need wineserver "apt-get install wine"
@@ -313,6 +356,11 @@ if [ -n "$desktop" ]; then
   printf '%s\n' "" "[Software\\\\Wine\\\\Explorer] $stamp" '"Desktop"="Default"' "" \
     "[Software\\\\Wine\\\\Explorer\\\\Desktops] $stamp" "\"Default\"=\"$desktop\"" >>"$WINEPREFIX/user.reg"
 fi
+for dll in "${system_dlls[@]}"; do
+  system_dir=system32
+  [ "$arch" = win64 ] && [ "$(pe_arch "$dll")" = win32 ] && system_dir=syswow64
+  cp -f "$dll" "$WINEPREFIX/drive_c/windows/$system_dir/" || exit $EXIT_ENV
+done
 t_prefix=$(seconds_since "$t_start")
 
 t_start=$(now_ms)
@@ -327,6 +375,6 @@ t_program=$(seconds_since "$t_start")
 t_start=$(now_ms)
 trap - EXIT
 teardown_work "$work" "$xserver_pid"
-log "setup $setup${desktop:+ desktop $desktop}: display up in $t_display s, prefix $prefix_how in" \
+log "$arch setup $setup${desktop:+ desktop $desktop}: display up in $t_display s, prefix $prefix_how in" \
   "$t_prefix s, program ran $t_program s (exit $rc), teardown $(seconds_since "$t_start") s"
 exit $rc

@@ -28,8 +28,12 @@ constexpr DWORD kSerialItem = 3;
 constexpr DWORD kSetParameterCodeType = 1;  // MC_SET_PARAMETER
 constexpr size_t kMaxLogEntries = 65536;
 // Handle values of physical monitors: far from the small values that the platform's own handles
-// use.
+// use. On x64 they lie above 4 GiB, so a handle that anything cuts to 32 bits is refused.
+#if defined(_WIN64)
+constexpr uintptr_t kFirstHandleValue = 0x7FF54D500000;
+#else
 constexpr uintptr_t kFirstHandleValue = 0x4D500000;
+#endif
 
 constexpr const char kDefaultCapabilities[] =
     "(prot(monitor)type(LCD)model(FAKE DDC)cmds(01 02 03 07 0C E3 F3)"

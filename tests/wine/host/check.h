@@ -17,7 +17,7 @@ struct Options {
   std::string setup;     // display setup that the driver brought up ("xvfb1", "dummy2", ...)
   std::string desktop;   // "WxH" when running inside a Wine virtual desktop, else empty
   std::wstring dll_dir;  // folder holding Zonara_API.dll and Dimora_API.dll
-  std::wstring exe_dir;  // folder of wine_host.exe, where the fake dxva2.dll lies
+  std::wstring exe_dir;  // folder of wine_host.exe (a planted dxva2.dll lies there)
 };
 
 using GroupFunction = void (*)(const Options&);

@@ -49,7 +49,7 @@ void DemoZonara(const Options& options, const std::vector<DisplayMonitor>& monit
 
 void DemoDimora(const Options& options, const std::vector<DisplayMonitor>& monitors) {
   Library dxva2;
-  if (!dxva2.Load(L"dxva2.dll")) return;
+  if (!dxva2.LoadFromSystem(L"dxva2.dll")) return;
   FakeDxva2 fake;
   if (!fake.Resolve(dxva2)) return;
   fake.FakeDdc_Reset();

@@ -46,10 +46,10 @@ struct DimoraExports {
   }
 };
 
-// The fake dxva2 loaded from beside the host, with its functions resolved; false (with a FAIL
-// line) when it cannot be had.
+// The fake dxva2 loaded from the system directory (where Dimora_API.dll takes it from), with its
+// functions resolved; false (with a FAIL line) when it cannot be had.
 inline bool LoadFakeDxva2(Library& dxva2, FakeDxva2& fake) {
-  return dxva2.Load(L"dxva2.dll") && fake.Resolve(dxva2);
+  return dxva2.LoadFromSystem(L"dxva2.dll") && fake.Resolve(dxva2);
 }
 
 // The fake's log entries of one operation ("SetVCPFeature"), oldest first.

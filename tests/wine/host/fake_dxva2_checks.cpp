@@ -1,6 +1,6 @@
-// Group "fake_dxva2": proves that Wine loads our dxva2.dll from beside the host (for the host and
-// for Dimora_API.dll's imports), and that its simulated monitor, log, timestamps and failure
-// injection behave as fake_ddc.h describes.
+// Group "fake_dxva2": proves that the dxva2.dll in the prefix's system directory is our fake, that
+// Dimora_API.dll does not import dxva2.dll but takes that one, and that the fake's simulated
+// monitor, log, timestamps and failure injection behave as fake_ddc.h describes.
 #include <windows.h>
 
 #include <cstring>
@@ -21,28 +21,31 @@ constexpr BYTE kData2 = 0xE8;
 constexpr BYTE kData1 = 0xE1;
 constexpr DWORD kPhysical = 3;
 
-bool SameFolder(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 void CheckLoading(const Options& options, const Library& dxva2) {
   std::wstring path = ModulePath(dxva2.module());
-  Check(SameFolder(DirectoryOf(path), options.exe_dir),
-        "LoadLibraryW(dxva2.dll) loads the file beside wine_host.exe", "loaded " + Narrow(path));
+  Check(InSystemDirectory(path),
+        "LoadLibraryExW(dxva2.dll, LOAD_LIBRARY_SEARCH_SYSTEM32) loads the system directory's file",
+        "loaded " + Narrow(path));
   Check(dxva2.Find<void (*)()>("FakeDdc_Reset") != nullptr,
-        "the dxva2.dll in the process is the fake (it exports FakeDdc_Reset)");
+        "the system directory's dxva2.dll is the fake (it exports FakeDdc_Reset)");
 
   Library dimora;
   if (!dimora.Load(JoinPath(options.dll_dir, L"Dimora_API.dll"))) return;
-  HMODULE provider = dimora.ImportProvider("dxva2.dll");
-  if (provider == nullptr) {
-    Skip("Dimora_API.dll's dxva2 imports are bound to the fake",
-         "Dimora_API.dll imports nothing from dxva2.dll yet");
-    return;
-  }
-  Check(provider == dxva2.module() && GetProcAddress(provider, "FakeDdc_Reset") != nullptr,
-        "Dimora_API.dll's dxva2 imports are bound to the fake",
-        "bound to " + Narrow(ModulePath(provider)));
+  Check(dimora.ImportProvider("dxva2.dll") == nullptr,
+        "Dimora_API.dll does not import dxva2.dll (it loads it from the system directory)");
+  using InitMccs = bool(__cdecl*)(int32_t, const wchar_t*, int32_t, int32_t);
+  using FreePhysical = void(__cdecl*)();
+  auto* init = dimora.Find<InitMccs>("init_MCCS");
+  auto* release = dimora.Find<FreePhysical>("FreePhysicalMonitor");
+  if (!Check(init != nullptr && release != nullptr, "Dimora_API.dll exports init_MCCS")) return;
+  auto* count = dxva2.Find<int (*)()>("FakeDdc_LogCount");
+  const int before = count != nullptr ? count() : -1;
+  const bool bound = init(0, L"\\\\.\\DISPLAY1", 0, 0);
+  const int after = count != nullptr ? count() : -1;
+  release();
+  Check(bound && after > before && GetModuleHandleW(L"dxva2.dll") == dxva2.module(),
+        "Dimora_API.dll binds through the system directory's fake",
+        Format("init_MCCS %d, fake log %d -> %d entries", bound, before, after));
 }
 
 void CheckDisplayLevel(FakeDxva2& f, HMONITOR display) {
@@ -205,7 +208,7 @@ void RunFakeDxva2(const Options& options) {
     return;
   }
   Library dxva2;
-  if (!dxva2.Load(L"dxva2.dll")) return;
+  if (!dxva2.LoadFromSystem(L"dxva2.dll")) return;
   CheckLoading(options, dxva2);
   FakeDxva2 fake;
   if (!fake.Resolve(dxva2)) return;

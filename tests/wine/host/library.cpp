@@ -35,6 +35,19 @@ bool Library::Load(const std::wstring& path) {
   return module_ != nullptr;
 }
 
+bool Library::LoadFromSystem(const wchar_t* name) {
+  Unload();
+  path_ = name;
+  label_ = Narrow(name);
+  module_ = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module_ == nullptr) {
+    Check(false, "load " + label_ + " from the system directory",
+          Format("LoadLibraryExW(%s, LOAD_LIBRARY_SEARCH_SYSTEM32) failed with error %lu",
+                 label_.c_str(), GetLastError()));
+  }
+  return module_ != nullptr;
+}
+
 bool Library::Reload() {
   std::wstring path = path_;
   Unload();
@@ -103,6 +116,22 @@ std::wstring DirectoryOf(const std::wstring& path) {
 
 bool FileExists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+bool InSystemDirectory(const std::wstring& path) {
+  const std::wstring folder = DirectoryOf(path);
+  wchar_t buffer[MAX_PATH] = {};
+  UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+  if (length > 0 && length < MAX_PATH && SameFolder(folder, std::wstring(buffer, length)))
+    return true;
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64) return false;
+  length = GetSystemWow64DirectoryW(buffer, MAX_PATH);
+  return length > 0 && length < MAX_PATH && SameFolder(folder, std::wstring(buffer, length));
 }
 
 }  // namespace wine_host

@@ -20,6 +20,9 @@ class Library {
 
   // LoadLibraryW(path); records "FAIL load <file>" with the error when it cannot be loaded.
   bool Load(const std::wstring& path);
+  // The DLL of that name from the system directory only (LOAD_LIBRARY_SEARCH_SYSTEM32), as
+  // Dimora_API.dll loads dxva2.dll; records a FAIL line when it cannot be loaded.
+  bool LoadFromSystem(const wchar_t* name);
   // Unloads and loads the same file again, so its state is that of a fresh load. Fails (with a
   // FAIL line) when the image stayed mapped after FreeLibrary.
   bool Reload();
@@ -61,5 +64,10 @@ std::wstring JoinPath(const std::wstring& dir, const wchar_t* file);
 std::wstring ModulePath(HMODULE module);
 std::wstring DirectoryOf(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+// Folder paths compared as the file system does (letter case ignored).
+bool SameFolder(const std::wstring& a, const std::wstring& b);
+// The file lies in the system directory: system32, or for a 32-bit program in a 64-bit prefix
+// also syswow64 (the folder that system32 stands for there).
+bool InSystemDirectory(const std::wstring& path);
 
 }  // namespace wine_host

@@ -253,7 +253,7 @@ void RunMonitor(const Options& options) {
     return;
   }
   Library dxva2;
-  if (!dxva2.Load(L"dxva2.dll")) return;
+  if (!dxva2.LoadFromSystem(L"dxva2.dll")) return;
   FakeDxva2 fake;
   if (!fake.Resolve(dxva2)) return;
   fake.FakeDdc_Reset();

@@ -1,16 +1,16 @@
 # The developer tools' Wine checks. tools_check.exe runs dimora.exe and zonara-host.exe from its
-# own folder, tools-bin/, where they lie beside copies of the two DLLs, of the fake dxva2.dll (so
-# that dimora.exe's Dimora_API.dll binds the fake monitor) and of drag_child.exe, which plays the
-# user during zonara-host's drag. Included from tests/wine/CMakeLists.txt after the driver and the
+# own folder, tools-bin/, where they lie beside copies of the two DLLs and of drag_child.exe, which
+# plays the user during zonara-host's drag. The fake dxva2.dll goes into the prefix's system
+# directory, where dimora.exe's Dimora_API.dll (and tools_check.exe's import of it) find it. Included from tests/wine/CMakeLists.txt after the driver and the
 # prefix fixture are defined.
 set(TOOLS_STAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/tools-bin)
 
 add_custom_target(tools_stage
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOOLS_STAGE_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:dimora> $<TARGET_FILE:zonara-host>
-    $<TARGET_FILE:Dimora_API> $<TARGET_FILE:Zonara_API> $<TARGET_FILE:fake_dxva2>
-    $<TARGET_FILE:drag_child> ${TOOLS_STAGE_DIR}
-  COMMENT "Copying the tools, the DLLs and the fake dxva2.dll into tools-bin"
+    $<TARGET_FILE:Dimora_API> $<TARGET_FILE:Zonara_API> $<TARGET_FILE:drag_child> ${TOOLS_STAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${TOOLS_STAGE_DIR}/dxva2.dll
+  COMMENT "Copying the tools and the DLLs into tools-bin"
   VERBATIM)
 add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2 drag_child)
 
@@ -29,8 +29,8 @@ add_dependencies(tools_check tools_stage)
 # add_tools_wine_test(NAME SETUP GROUP [tools_check arguments...])
 function(add_tools_wine_test name setup group)
   add_test(NAME ${name}
-    COMMAND bash ${WINE_DRIVER} --setup ${setup} --template ${WINE_TEMPLATE} --timeout 150
-      -- $<TARGET_FILE:tools_check> ${group} --capture-script ${CMAKE_CURRENT_LIST_DIR}/x_capture.sh
+    COMMAND bash ${WINE_DRIVER} --setup ${setup} --arch ${WINE_ARCH} --template ${WINE_TEMPLATE}
+      --system-dll ${WINE_SYSTEM_DXVA2} --timeout 150 -- $<TARGET_FILE:tools_check> ${group} --capture-script ${CMAKE_CURRENT_LIST_DIR}/x_capture.sh
       ${ARGN})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 240 LABELS wine)
 endfunction()
