@@ -1,25 +1,46 @@
-# Install layout for hosts: bin/ (DLLs and tools), include/, lib/ (import libraries and .def files,
-# from which MSVC users make their own import libraries with lib.exe /def:), lib/cmake/ (package
-# config for find_package from a mingw host). `cpack -G ZIP` packs the same tree.
+# Install layout for hosts, per architecture (RID win-x86 or win-x64), so that the trees of both
+# architectures merge into one package:
+#   runtimes/<rid>/native/   the two DLLs, as .NET and native hosts expect them
+#   tools/<rid>/             dimora.exe and zonara-host.exe with copies of the DLLs beside them
+#   include/                 the public headers (the same for both)
+#   lib/<rid>/               import libraries and .def files (MSVC users make their own import
+#                            libraries from the .def with lib.exe /def:)
+#   lib/cmake/MonitorUtilities/  package config for find_package; it hands a consuming build the
+#                            targets of its own architecture
+# `cpack -G ZIP` packs the tree of one architecture; the package preset packs both.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(PACKAGE_RID win-x64)
+else()
+  set(PACKAGE_RID win-x86)
+endif()
+set(PACKAGE_RUNTIME_DIR runtimes/${PACKAGE_RID}/native)
+set(PACKAGE_TOOLS_DIR tools/${PACKAGE_RID})
+
 install(TARGETS Zonara_API Dimora_API EXPORT MonitorUtilitiesTargets
-  RUNTIME DESTINATION bin
-  ARCHIVE DESTINATION lib)
+  RUNTIME DESTINATION ${PACKAGE_RUNTIME_DIR}
+  ARCHIVE DESTINATION lib/${PACKAGE_RID})
+# The tools run from their folder: the DLLs go beside them too.
+install(TARGETS Zonara_API Dimora_API RUNTIME DESTINATION ${PACKAGE_TOOLS_DIR})
 install(FILES include/zonara_api.h include/dimora_api.h DESTINATION include)
-install(FILES src/layout/Zonara_API.def src/monitor/Dimora_API.def DESTINATION lib)
-install(EXPORT MonitorUtilitiesTargets NAMESPACE MonitorUtilities:: DESTINATION lib/cmake/MonitorUtilities)
+install(FILES src/layout/Zonara_API.def src/monitor/Dimora_API.def DESTINATION lib/${PACKAGE_RID})
+install(EXPORT MonitorUtilitiesTargets NAMESPACE MonitorUtilities::
+  DESTINATION lib/cmake/MonitorUtilities FILE MonitorUtilitiesTargets-${PACKAGE_RID}.cmake)
 configure_package_config_file(cmake/MonitorUtilitiesConfig.cmake.in
   ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfig.cmake INSTALL_DESTINATION lib/cmake/MonitorUtilities)
+# One version file for both architectures: the config itself picks the architecture.
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersion.cmake
-  VERSION 1.0.0 COMPATIBILITY SameMajorVersion)
+  VERSION 1.0.0 COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfig.cmake
   ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersion.cmake DESTINATION lib/cmake/MonitorUtilities)
-install(FILES bindings/csharp/NativeMethods.cs DESTINATION bindings/csharp)
+if(EXISTS ${CMAKE_SOURCE_DIR}/bindings/csharp/NativeMethods.cs)
+  install(FILES bindings/csharp/NativeMethods.cs DESTINATION bindings/csharp)
+endif()
 
 set(CPACK_PACKAGE_NAME "MonitorUtilities")
 set(CPACK_PACKAGE_VERSION "1.0.0")
 set(CPACK_GENERATOR "ZIP")
-set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-1.0.0-win32")
+set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-1.0.0-${PACKAGE_RID}")
 include(CPack)

@@ -7,7 +7,7 @@ bash scripts/install-deps.sh
 
 presets=(linux asan tsan)
 [[ -f CMakePresets.json ]] && grep -q '"name": "fuzz"' CMakePresets.json && presets+=(fuzz)
-presets+=(windows windows-x64)
+presets+=(windows windows-x64 package)
 
 for preset in "${presets[@]}"; do
   echo "=== $preset ==="

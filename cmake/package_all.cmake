@@ -1,0 +1,42 @@
+# The package of both architectures. Configures this project twice as sub-builds (x86 with
+# mingw-i686, x64 with mingw-x86_64, without their tests), installs both into one staging tree
+# (their layouts are disjoint but for the shared headers and package config, see install.cmake),
+# tests that tree with a find_package host of each architecture under Wine, and packs it.
+include(ExternalProject)
+
+set(PACKAGE_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
+# Staged anew on every build, so that nothing of an earlier layout is packed.
+add_custom_target(clean-stage COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE_DIR})
+set(PACKAGE_ARCHITECTURES "win-x86;win-x64")
+set(PACKAGE_TOOLCHAIN_win-x86 ${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake)
+set(PACKAGE_TOOLCHAIN_win-x64 ${CMAKE_SOURCE_DIR}/cmake/mingw-x86_64.cmake)
+
+foreach(rid ${PACKAGE_ARCHITECTURES})
+  ExternalProject_Add(build-${rid}
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${rid}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PACKAGE_TOOLCHAIN_${rid}} -DCMAKE_BUILD_TYPE=Release
+      -DMAKER_PNP_ID=${MAKER_PNP_ID} -DMONITOR_UTILITIES_TESTS=OFF
+    INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --prefix ${PACKAGE_STAGE_DIR}
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+endforeach()
+# The shared files are the same from both; installing one after the other keeps that simple.
+ExternalProject_Add_StepDependencies(build-win-x64 install build-win-x86)
+foreach(rid ${PACKAGE_ARCHITECTURES})
+  ExternalProject_Add_StepDependencies(build-${rid} install clean-stage)
+endforeach()
+
+install(DIRECTORY ${PACKAGE_STAGE_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS)
+
+enable_testing()
+add_test(NAME package_layout_and_find_package
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/check_package.sh ${PACKAGE_STAGE_DIR}
+    ${CMAKE_SOURCE_DIR})
+set_tests_properties(package_layout_and_find_package PROPERTIES TIMEOUT 300 LABELS wine)
+
+set(CPACK_PACKAGE_NAME "MonitorUtilities")
+set(CPACK_PACKAGE_VERSION "1.0.0")
+set(CPACK_GENERATOR "ZIP")
+set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-1.0.0-windows")
+include(CPack)
