@@ -10,6 +10,7 @@
 
 #include "cli.h"
 #include "dimora_api.h"
+#include "dxva2_probe.h"
 #include "settings_table.h"
 
 namespace dimora {
@@ -251,7 +252,12 @@ int RunList(Output& io) {
     text += "  monitor devices: " + std::to_string(count) + "\n" + devices;
     {
       Binding binding(d.name, static_cast<int32_t>(i), false, 0);
-      text += binding.bound() ? "  DDC/CI: bound\n" : "  DDC/CI: not available\n";
+      if (binding.bound()) {
+        text += "  DDC/CI: bound\n";
+      } else {
+        const std::string why = Dxva2Unavailable();
+        text += "  DDC/CI: not available" + (why.empty() ? std::string() : " (" + why + ")") + "\n";
+      }
     }
     io.Out(text);
   }

@@ -34,6 +34,9 @@ std::string Utf8(const wchar_t* text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Our own program may set the process's loader state: DLLs loaded from now on come from the
+  // application folder and the system directory only, never from the working folder.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
   ConsoleOutput output;

@@ -36,6 +36,29 @@ function(add_tools_wine_test name setup group)
 endfunction()
 
 add_tools_wine_test(wine_tools_dimora xvfb1 dimora)
+
+# A system dxva2.dll without the Monitor Configuration functions: dimora list says why DDC/CI is
+# not available, and a setting fails with the exchange error instead of crashing.
+add_library(empty_dxva2 SHARED ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2/empty_dxva2.cpp)
+set_target_properties(empty_dxva2 PROPERTIES PREFIX "" OUTPUT_NAME dxva2
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/empty-system
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/empty-lib)
+target_link_options(empty_dxva2 PRIVATE ${WINE_STATIC_RUNTIME})
+add_dependencies(tools_stage empty_dxva2)
+foreach(command list get)
+  if(command STREQUAL "get")
+    set(command_args get brightness)
+    set(expected "dimora: no physical monitor of .* could be bound over DDC/CI")
+  else()
+    set(command_args list)
+    set(expected "DDC/CI: not available \\(the system's dxva2.dll lacks GetNumberOfPhysicalMonitorsFromHMONITOR")
+  endif()
+  add_test(NAME wine_tools_dimora_no_dxva2_${command}
+    COMMAND bash ${WINE_DRIVER} --setup xvfb1 --arch ${WINE_ARCH} --template ${WINE_TEMPLATE}
+      --system-dll $<TARGET_FILE:empty_dxva2> -- ${TOOLS_STAGE_DIR}/dimora.exe ${command_args})
+  set_tests_properties(wine_tools_dimora_no_dxva2_${command} PROPERTIES FIXTURES_REQUIRED wine_prefix
+    TIMEOUT 120 LABELS wine PASS_REGULAR_EXPRESSION "${expected}")
+endforeach()
 # The picture of the highlight stays in the build folder for a look afterwards.
 add_tools_wine_test(wine_tools_zonara_host xvfb1 zonara_host
   --screenshot ${CMAKE_BINARY_DIR}/zonara_host_highlight.png)
