@@ -1,14 +1,28 @@
-// P/Invoke declarations for .NET hosts of Zonara_API.dll and Dimora_API.dll (x86 processes only:
-// the DLLs are 32-bit). Every export is __cdecl; one-byte bool results are marshalled as U1.
+// P/Invoke declarations for .NET hosts of Zonara_API.dll and Dimora_API.dll. Every export is
+// __cdecl; one-byte bool results are marshalled as U1; handles and callback values are IntPtr, so
+// the same declarations serve both architectures.
+//
+// Which DLL a process loads: a 32-bit process needs the x86 build, a 64-bit process the x64 build
+// (same file names). The NuGet package carries them in runtimes/win-x86/native/ and
+// runtimes/win-x64/native/: a modern .NET host takes the folder of its RuntimeIdentifier (publish
+// for win-x86 or win-x64) or, without one (AnyCPU), the folder matching the bitness of the running
+// process; a .NET Framework host gets the DLLs of its PlatformTarget copied beside it by the
+// package's .targets (AnyCPU: x64, or x86 with Prefer32Bit). The DLLs are looked up only in the
+// assembly's folder and the system directory (DefaultDllImportSearchPaths), never the current
+// directory or PATH.
 //
 // Callbacks: the library may call a delegate long after the call that registered it, so keep
-// the delegate in a field for as long as it is registered (a delegate that was only a local
-// variable is collected by the garbage collector and the next call crashes the process).
-// Zonara_API calls it from three threads (tracker, the thread that enabled layouts, the hook
-// thread): marshal to the UI thread with BeginInvoke (Invoke is allowed too, the library does not
-// deadlock on it). Dimora_API calls it on the thread that enabled the watcher.
+// the delegate alive for as long as it is registered (a delegate that was only a local variable
+// is collected by the garbage collector and the next call crashes the process): ZonaraCallback and
+// DimoraCallback (Callbacks.cs) do that for you. Zonara_API calls it from three threads (tracker,
+// the thread that enabled layouts, the hook thread): marshal to the UI thread with BeginInvoke
+// (Invoke is allowed too, the library does not deadlock on it). Dimora_API calls it on the thread
+// that enabled the watcher. The delegates are declared Cdecl as in the headers; a StdCall function
+// pointer (IntPtr overloads) works too on x86, where the library restores the stack after the call.
 using System;
 using System.Runtime.InteropServices;
+
+[assembly: DefaultDllImportSearchPaths(DllImportSearchPath.AssemblyDirectory | DllImportSearchPath.System32)]
 
 namespace Vemo.Interop
 {
@@ -89,6 +103,10 @@ namespace Vemo.Interop
         /// <summary>Registers the callback (replaces any earlier one). Any thread.</summary>
         [DllImport(Dll, EntryPoint = "Zonara_SetCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void Zonara_SetCallback(ZonaraNotifyCallback callback);
+
+        /// <summary>The same with a native function pointer (IntPtr.Zero unregisters).</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_SetCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void Zonara_SetCallback(IntPtr callback);
 
         /// <summary>Sends the last message again on the calling thread; returns the callback's result (0 when no callback is registered). Before any message the callback receives a null pointer.</summary>
         [DllImport(Dll, EntryPoint = "Zonara_SetAppNameCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -370,6 +388,10 @@ namespace Vemo.Interop
         /// <summary>Registers the callback; returns it. It receives the file name of a listed application that came to the foreground.</summary>
         [DllImport(Dll, EntryPoint = "SetCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr SetCallback(DimoraNotifyCallback callback);
+
+        /// <summary>The same with a native function pointer (IntPtr.Zero unregisters).</summary>
+        [DllImport(Dll, EntryPoint = "SetCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr SetCallback(IntPtr callback);
 
         /// <summary>Sends the last examined file name again (null before any); returns the callback's result, 0 when no callback is registered.</summary>
         [DllImport(Dll, EntryPoint = "SetAppNameCallback", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]

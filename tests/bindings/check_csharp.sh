@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The C# bindings compile, and declare exactly the names each library's .def exports.
+# The C# bindings compile, and declare exactly the names each library's .def exports (an export may
+# have overloads, e.g. a delegate and an IntPtr form of a callback registration).
 set -euo pipefail
 root=$1
 cs=$root/bindings/csharp/NativeMethods.cs
@@ -13,7 +14,7 @@ check() {  # class name, .def file
   declared=$(awk -v cls="$1" '
     $0 ~ "public static class " cls {on=1; next}
     on && /public static class / {on=0}
-    on && /EntryPoint = "/ {match($0, /EntryPoint = "[^"]+"/); print substr($0, RSTART + 14, RLENGTH - 15)}' "$cs" | sort)
+    on && /EntryPoint = "/ {match($0, /EntryPoint = "[^"]+"/); print substr($0, RSTART + 14, RLENGTH - 15)}' "$cs" | sort -u)
   expected=$(awk '/^EXPORTS/{on=1; next} on && NF {sub(/=.*/, "", $1); print $1}' "$2" | sort)
   if [[ "$declared" != "$expected" ]]; then
     echo "$1 declarations differ from $2:"

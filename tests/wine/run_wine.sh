@@ -22,6 +22,8 @@
 # --system-dll FILE copies FILE into the prefix's system directory of the DLL's own architecture:
 # system32, or syswow64 for a 32-bit DLL in a win64 prefix (where system32 holds the 64-bit DLLs).
 # Prefixes report Windows 10 (Windows builds of Node and .NET refuse Wine's default, Windows 7).
+# --dotnet keeps Wine's mscoree enabled for the program: a .NET runtime loads its IL-only assemblies
+# with LoadLibrary, which Wine completes through mscoree ("Module not found" without it).
 # The program sees WINE_E2E_SETUP and WINE_E2E_DESKTOP. Exit code: the program's, 124 when it timed
 # out, 125 when the environment could not be brought up, 2 for bad usage.
 set -u -o pipefail
@@ -179,6 +181,7 @@ fi
 
 setup=xvfb1 template="" desktop="" program_timeout=$DEFAULT_PROGRAM_TIMEOUT_S keep=0 group="" build=""
 arch="" system_dlls=()
+dotnet=0
 while [ $# -gt 0 ]; do
   case $1 in
     --setup) setup=${2:?}; shift 2 ;;
@@ -188,6 +191,7 @@ while [ $# -gt 0 ]; do
     --desktop) desktop=${2:?}; shift 2 ;;
     --timeout) program_timeout=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
+    --dotnet) dotnet=1; shift ;;
     --group) group=${2:?}; shift 2 ;;
     --build) build=${2:?}; shift 2 ;;
     --) shift; break ;;
@@ -204,6 +208,7 @@ if [ -n "$group" ]; then
   [ -f "$build/tests/wine/system/dxva2.dll" ] && system_dlls+=("$build/tests/wine/system/dxva2.dll")
 fi
 [ $# -ge 1 ] || { echo "no program given; see the head of $0" >&2; exit 2; }
+[ $dotnet -eq 1 ] && WINEDLLOVERRIDES=${WINEDLLOVERRIDES/mscoree,/}
 case $setup in xvfb1|dummy2|dummy3|clone) ;; *) echo "unknown setup $setup" >&2; exit 2 ;; esac
 if [ -n "$desktop" ] && ! [[ "$desktop" =~ ^[0-9]+x[0-9]+$ ]]; then
   echo "--desktop takes WxH, e.g. 1920x1080" >&2; exit 2

@@ -1,0 +1,13 @@
+// dotnet_host.exe: the .NET host of both libraries, through the Vemo.Interop package. Run under
+// Wine by tests/dotnet/run.sh; prints one line per check and "N passed, M failed".
+using System;
+using System.Diagnostics;
+using System.Runtime.InteropServices;
+using Vemo.Tests;
+
+var clock = Stopwatch.StartNew();
+Console.WriteLine($".NET {Environment.Version} {RuntimeInformation.ProcessArchitecture} on {Environment.OSVersion}");
+LayoutChecks.Run();
+MonitorChecks.Run();
+Checks.Note($"checks took {clock.ElapsedMilliseconds} ms");
+return Checks.Summary();
