@@ -75,6 +75,7 @@ namespace Vemo.Tests
 
         private EventWaitHandle ready, go, done, stop;
         private Process process;
+        private int marksAtGo;
 
         public IntPtr Window { get; private set; }
 
@@ -117,11 +118,23 @@ namespace Vemo.Tests
         /// <summary>Runs the script once; pumps until the child is done and its marker arrived.</summary>
         public bool Run(string what)
         {
-            int marks = MarkHook.Marks;
+            Go();
+            return Finish(what);
+        }
+
+        /// <summary>Starts the script and returns at once.</summary>
+        public void Go()
+        {
+            marksAtGo = MarkHook.Marks;
             go.Set();
+        }
+
+        /// <summary>Pumps until the child is done with the script started by Go and its marker arrived.</summary>
+        public bool Finish(string what)
+        {
             if (!Pump.Until(done, ScriptMs, null))
                 return Checks.Check(false, what + ": the child ran its script", "no done signal");
-            if (!Pump.Until(null, MarkMs, () => MarkHook.Marks > marks))
+            if (!Pump.Until(null, MarkMs, () => MarkHook.Marks > marksAtGo))
                 return Checks.Check(false, what + ": the child's marker event arrived", "none within 5 s");
             return true;
         }

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The .NET side end to end: packs the Vemo.Interop NuGet package from both Windows builds, restores
+# it from a local folder feed into the C# hosts, publishes them self-contained for win-x86 and
+# win-x64 and runs them under Wine (32-bit and 64-bit prefixes); builds a .NET Framework consumer
+# per PlatformTarget to check which DLLs the package's .targets copies. Needs the windows and
+# windows-x64 workflows to have run (their DLLs, drag_child.exe, the fake dxva2.dll and template
+# prefixes). Prints one line per step and check, and "N passed, M failed" last.
+#
+#   tests/dotnet/run.sh [--skip-wine]     --skip-wine: package, restore and publish only
+set -u -o pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+readonly BUILD_X86=$root/build/windows
+readonly BUILD_X64=$root/build/windows-x64
+readonly OUT=$root/build/dotnet
+readonly DRIVER=$root/tests/wine/run_wine.sh
+readonly PROGRAM_TIMEOUT_S=150
+skip_wine=0
+[ "${1:-}" = "--skip-wine" ] && skip_wine=1
+
+export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+# Restores go through tests/dotnet/NuGet.config (local feed, packages folder in build/dotnet).
+unset NUGET_PACKAGES
+
+passed=0 failed=0
+pass() { echo "PASS $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+finish() { echo "dotnet: $passed passed, $failed failed"; [ $failed -eq 0 ] && [ $passed -gt 0 ]; exit $?; }
+step() {  # step NAME COMMAND...: runs a build step quietly, its log shown on failure
+  local name=$1 log="$OUT/logs/$1.log" start=$SECONDS
+  shift
+  mkdir -p "$OUT/logs"
+  if "$@" >"$log" 2>&1; then
+    pass "$name ($((SECONDS - start)) s)"
+  else
+    fail "$name; its log:"
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+
+pe_machine() {  # the Machine field of a PE file: 14c (x86) or 8664 (x64)
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ') || return 1
+  printf '%x' "$((16#$(od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' ')))"
+}
+
+command -v dotnet >/dev/null || { fail "the .NET SDK (dotnet) is installed"; finish; }
+for dir in "$BUILD_X86" "$BUILD_X64"; do
+  for f in Zonara_API.dll Dimora_API.dll tests/wine/bin/drag_child.exe tests/wine/bin/dxva2.dll; do
+    [ -f "$dir/$f" ] || { fail "$dir/$f exists (run the windows and windows-x64 workflows first)"; finish; }
+  done
+done
+
+# ---- the package ----
+rm -rf "$OUT/feed" "$OUT/packages/vemo.interop"  # same version as last time: drop the cached copy
+step pack dotnet pack bindings/dotnet/Vemo.Interop.csproj -c Release \
+  -p:VemoNativeX86Dir="$BUILD_X86/" -p:VemoNativeX64Dir="$BUILD_X64/" || finish
+nupkg=$(ls "$OUT"/feed/Vemo.Interop.*.nupkg)
+listing=$(unzip -Z1 "$nupkg")
+for entry in lib/netstandard2.0/Vemo.Interop.dll build/net461/Vemo.Interop.targets \
+  runtimes/win-x86/native/Zonara_API.dll runtimes/win-x86/native/Dimora_API.dll \
+  runtimes/win-x64/native/Zonara_API.dll runtimes/win-x64/native/Dimora_API.dll; do
+  check "the package holds $entry" grep -qxF "$entry" <<<"$listing"
+done
+unpacked=$OUT/unpacked
+rm -rf "$unpacked" && mkdir -p "$unpacked" && unzip -q "$nupkg" -d "$unpacked"
+for rid in win-x86 win-x64; do
+  build=$BUILD_X86 machine=14c
+  [ $rid = win-x64 ] && build=$BUILD_X64 machine=8664
+  for dll in Zonara_API.dll Dimora_API.dll; do
+    check "runtimes/$rid/native/$dll is the $(basename "$build") build (PE machine $machine)" \
+      test "$(pe_machine "$unpacked/runtimes/$rid/native/$dll")" = $machine -a \
+      "$(sha256sum <"$unpacked/runtimes/$rid/native/$dll")" = "$(sha256sum <"$build/$dll")"
+  done
+done
+
+# ---- .NET Framework: the .targets copies the DLLs of the platform ----
+for target in x86:14c x64:8664 AnyCPU:8664 AnyCPU-Prefer32Bit:14c; do
+  platform=${target%%:*} machine=${target#*:}
+  props=(-p:PlatformTarget="${platform%%-*}")
+  [ "$platform" = AnyCPU-Prefer32Bit ] && props+=(-p:Prefer32Bit=true)
+  dir=$OUT/netfx/$platform
+  rm -rf "$dir"
+  step "netfx-$platform" dotnet build tests/dotnet/netfx/NetfxConsumer.csproj -c Release \
+    "${props[@]}" -o "$dir" || continue
+  check ".NET Framework $platform: the package copies the PE $machine DLLs beside the program" \
+    test "$(pe_machine "$dir/Zonara_API.dll")" = $machine -a \
+    "$(pe_machine "$dir/Dimora_API.dll")" = $machine
+done
+
+# ---- the hosts, published self-contained ----
+publish() {  # publish PROJECT RID DIR
+  rm -rf "$3"
+  step "publish-$(basename "$1" .csproj)-$2" dotnet publish "$1" -c Release -r "$2" -o "$3"
+}
+hosts=()
+for rid in win-x86 win-x64; do
+  dir=$OUT/publish/$rid
+  publish tests/dotnet/host/DotnetHost.csproj $rid "$dir" || continue
+  hosts+=("$rid:$dir")
+  for dll in Zonara_API.dll Dimora_API.dll; do
+    check "$rid publish: $dll comes from the package's runtimes/$rid/native" \
+      cmp -s "$dir/$dll" "$unpacked/runtimes/$rid/native/$dll"
+  done
+done
+if [ -f tests/dotnet/winforms/WinFormsHost.csproj ]; then
+  dir=$OUT/publish/winforms-x64
+  publish tests/dotnet/winforms/WinFormsHost.csproj win-x64 "$dir" && hosts+=("winforms-x64:$dir")
+fi
+[ $skip_wine -eq 1 ] && finish
+
+# ---- under Wine ----
+# The driver gives a DLL to the prefix's system directory with --system-dll, where Dimora_API
+# takes dxva2.dll from; an older driver has Wine take the fake from beside the program.
+system_dll=0
+grep -q -- '--system-dll' "$DRIVER" && system_dll=1
+for host in "${hosts[@]}"; do
+  name=${host%%:*} dir=${host#*:}
+  build=$BUILD_X64 exe=$dir/dotnet_host.exe
+  [ "$name" = win-x86 ] && build=$BUILD_X86
+  [ "$name" = winforms-x64 ] && exe=$dir/winforms_host.exe
+  cp "$build/tests/wine/bin/drag_child.exe" "$dir/"
+  options=(--dotnet --timeout "$PROGRAM_TIMEOUT_S")
+  [ -f "$build/tests/wine/prefix-template/system.reg" ] &&
+    options+=(--template "$build/tests/wine/prefix-template")
+  if [ $system_dll -eq 1 ]; then
+    options+=(--system-dll "$build/tests/wine/bin/dxva2.dll")
+  else
+    cp "$build/tests/wine/bin/dxva2.dll" "$dir/"
+  fi
+  log=$OUT/logs/wine-$name.log
+  start=$SECONDS
+  bash "$DRIVER" "${options[@]}" -- "$exe" >"$log" 2>&1
+  rc=$?
+  tr -d '\r' <"$log" >"$log.txt" && mv "$log.txt" "$log"
+  sed "s/^/  $name: /" "$log"
+  summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1)
+  if [ $rc -eq 0 ] && [[ "$summary" =~ ^[1-9][0-9]*\ passed,\ 0\ failed$ ]]; then
+    pass "$name under Wine: $summary ($((SECONDS - start)) s)"
+  else
+    fail "$name under Wine: exit $rc, ${summary:-no summary}"
+  fi
+done
+finish
