@@ -15,4 +15,9 @@ for preset in "${presets[@]}"; do
   cmake --workflow --preset "$preset"
   echo "=== $preset passed in $((SECONDS - start)) s ==="
 done
-echo "all test presets passed: ${presets[*]}"
+# The .NET package and C# hosts, from both Windows builds above.
+echo "=== dotnet ==="
+start=$SECONDS
+bash tests/dotnet/run.sh
+echo "=== dotnet passed in $((SECONDS - start)) s ==="
+echo "all test presets passed: ${presets[*]} dotnet"

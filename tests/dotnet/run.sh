@@ -48,7 +48,7 @@ pe_machine() {  # the Machine field of a PE file: 14c (x86) or 8664 (x64)
 
 command -v dotnet >/dev/null || { fail "the .NET SDK (dotnet) is installed"; finish; }
 for dir in "$BUILD_X86" "$BUILD_X64"; do
-  for f in Zonara_API.dll Dimora_API.dll tests/wine/bin/drag_child.exe tests/wine/bin/dxva2.dll; do
+  for f in Zonara_API.dll Dimora_API.dll tests/wine/bin/drag_child.exe tests/wine/system/dxva2.dll; do
     [ -f "$dir/$f" ] || { fail "$dir/$f exists (run the windows and windows-x64 workflows first)"; finish; }
   done
 done
@@ -112,23 +112,35 @@ fi
 [ $skip_wine -eq 1 ] && finish
 
 # ---- under Wine ----
-# The driver gives a DLL to the prefix's system directory with --system-dll, where Dimora_API
-# takes dxva2.dll from; an older driver has Wine take the fake from beside the program.
-system_dll=0
-grep -q -- '--system-dll' "$DRIVER" && system_dll=1
+# WinForms of .NET 10 calls GetThreadDpiHostingBehavior when Windows reports 10 (1803) or later,
+# and Wine 8's user32 lacks it: the WinForms host gets a prefix in which Wine reports Windows 8.1 to
+# that program (the console hosts run in the usual Windows 10 prefixes).
+winforms_template() {  # winforms_template BUILD: a copy of BUILD's template (or a fresh win64 one)
+  local tpl=$OUT/prefix-winforms
+  rm -rf "$tpl"
+  if [ -f "$1/tests/wine/prefix-template/system.reg" ]; then
+    cp -a "$1/tests/wine/prefix-template" "$tpl" || return 1
+  else
+    bash "$DRIVER" --make-template "$tpl" --arch win64 || return 1
+  fi
+  printf '%s\n' "" "[Software\\\\Wine\\\\AppDefaults\\\\winforms_host.exe] $(date +%s)" \
+    '"Version"="win81"' >>"$tpl/user.reg"
+  echo "$tpl"
+}
+
 for host in "${hosts[@]}"; do
   name=${host%%:*} dir=${host#*:}
   build=$BUILD_X64 exe=$dir/dotnet_host.exe
   [ "$name" = win-x86 ] && build=$BUILD_X86
   [ "$name" = winforms-x64 ] && exe=$dir/winforms_host.exe
   cp "$build/tests/wine/bin/drag_child.exe" "$dir/"
-  options=(--dotnet --timeout "$PROGRAM_TIMEOUT_S")
-  [ -f "$build/tests/wine/prefix-template/system.reg" ] &&
+  # Dimora_API takes dxva2.dll from the system directory: the fake goes there.
+  options=(--dotnet --timeout "$PROGRAM_TIMEOUT_S" --system-dll "$build/tests/wine/system/dxva2.dll")
+  if [ "$name" = winforms-x64 ]; then
+    template=$(winforms_template "$build") || { fail "a prefix for the WinForms host"; continue; }
+    options+=(--template "$template")
+  elif [ -f "$build/tests/wine/prefix-template/system.reg" ]; then
     options+=(--template "$build/tests/wine/prefix-template")
-  if [ $system_dll -eq 1 ]; then
-    options+=(--system-dll "$build/tests/wine/bin/dxva2.dll")
-  else
-    cp "$build/tests/wine/bin/dxva2.dll" "$dir/"
   fi
   log=$OUT/logs/wine-$name.log
   start=$SECONDS

@@ -35,8 +35,12 @@ internal sealed class HostForm : Form
         CheckEq(ZonaraApi.init_Zonara(0, @"\\.\DISPLAY1"), 1, "init_Zonara(0, DISPLAY1)");
         using var marks = new MarkHook();
         if (!marks.Ok) return;
+        var clock = Stopwatch.StartNew();
         DragWithBeginInvoke();
+        Note($"the BeginInvoke drag took {clock.ElapsedMilliseconds} ms");
+        clock.Restart();
         InvokeDuringTeardown();
+        Note($"the Invoke scenario took {clock.ElapsedMilliseconds} ms (the child ended)");
     }
 
     private static List<string> QuadrantDrag() =>
@@ -108,7 +112,9 @@ internal sealed class HostForm : Form
         Check(finished && invoked != null, what + ": the callback finishes once the UI thread pumps again",
               $"finished {finished}, invoked \"{invoked}\"");
         if (finished) Note($"the Invoke completed {after} ms after teardown returned");
+        long beforeFinish = clock.ElapsedMilliseconds;
         child.Finish(what);
+        Note($"the child finished its script {clock.ElapsedMilliseconds - beforeFinish} ms later");
     }
 }
 
@@ -118,7 +124,9 @@ internal static class Program
     private static int Main()
     {
         Console.WriteLine($".NET {Environment.Version} {System.Runtime.InteropServices.RuntimeInformation.ProcessArchitecture} WinForms on {Environment.OSVersion}");
+        var clock = Stopwatch.StartNew();
         Application.Run(new HostForm());
+        Note($"the form ran {clock.ElapsedMilliseconds} ms");
         return Summary();
     }
 }
