@@ -10,6 +10,7 @@ packages=(
   libxfixes3:i386 libxrender1:i386 libxxf86vm1:i386
   xserver-xorg-core xserver-xorg-video-dummy
   mono-mcs imagemagick zip unzip
+  nlohmann-json3-dev
 )
 
 missing=()

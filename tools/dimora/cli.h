@@ -16,7 +16,9 @@ namespace dimora::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // the monitor did not answer: no DDC/CI, a failed exchange
 inline constexpr int kExitUsage = 2;   // unknown command, setting or option; bad value
-inline constexpr int kExitNoDisplay = 3;  // no display of that name
+inline constexpr int kExitNoDisplay = 3;     // no display of that name
+inline constexpr int kExitPartial = 4;       // load: some settings were restored, others failed
+inline constexpr int kExitOtherMonitor = 5;  // load: the profile was saved from another monitor
 
 inline constexpr uint32_t kDefaultSerialDelayMs = 50;
 // An upper bound for --delay: six chunks with two pauses each, so a typo cannot hang the tool.
@@ -28,6 +30,7 @@ enum class SetKind : uint8_t { None, Value, NoValue };
 
 struct Setting {
   std::string_view name;
+  std::string_view code;  // "0x10", or "0xE7:01" for selector 0xE7, page item 01
   GetKind get;
   SetKind set;
   bool gated;  // getter answers 0 without traffic while the monitor does not offer the item
@@ -41,8 +44,18 @@ std::span<const Setting> Settings();
 const Setting* FindSetting(std::string_view name);
 // Position of a setting returned by Settings() or FindSetting().
 size_t SettingIndex(const Setting& setting);
+// A setting a profile holds: read and written with one value (factory-reset, power-mode and the
+// read-only settings are not).
+bool Restorable(const Setting& setting);
+// A write that changes what the user sees beyond recovery from the desk: a factory reset, a power
+// mode other than on (some monitors wake from a DDC/CI power-off only after a hard power cycle).
+bool Dangerous(const Setting& setting, uint32_t value);
+bool DangerousVcp(uint8_t code, uint32_t value);
+inline constexpr uint32_t kPowerModeOn = 1;
+inline constexpr uint8_t kFactoryResetCode = 0x04;
+inline constexpr uint8_t kPowerModeCode = 0xD6;
 
-enum class Command : uint8_t { Help, List, Get, Set, Vcp, Caps, Serial };
+enum class Command : uint8_t { Help, List, Get, Set, Vcp, Caps, Serial, Save, Load };
 
 struct Invocation {
   Command command = Command::Help;
@@ -54,7 +67,16 @@ struct Invocation {
   uint8_t vcp_code = 0;              // Vcp
   bool has_value = false;            // Set with a value, Vcp write
   uint32_t value = 0;
+  bool relative = false;                      // Set "+N" / "-N": value is the size of the change
+  bool decrease = false;                      // with relative: "-N"
   uint32_t delay_ms = kDefaultSerialDelayMs;  // Serial
+  std::string path;                           // Save, Load: the file, or with --all the folder
+  bool json = false;                          // --json
+  bool all = false;                           // --all: every display with a DDC/CI monitor
+  bool yes = false;                           // --yes: confirms a dangerous write
+  bool dry_run = false;                       // load --dry-run
+  bool force = false;                         // load --force
+  bool to_stdout = false;                     // save --stdout
 };
 
 struct ParseResult {

@@ -69,6 +69,15 @@ void FakeDdc_FailNextCode(const char* op, int code, int count);
 // Every Monitor Configuration call sleeps this long before it answers (0 by default), like a slow
 // bus.
 void FakeDdc_SetLatency(uint32_t milliseconds);
+// On top of that, like a real bus: DDC/CI reads (the getters, GetVCPFeatureAndVCPFeatureReply and
+// the two capabilities calls) sleep read_ms, writes (the setters, SetVCPFeature) write_ms. The
+// binding and release calls are not DDC/CI exchanges and do not wait. 0, 0 after a reset.
+void FakeDdc_SetReadWriteLatency(uint32_t read_ms, uint32_t write_ms);
+// Off after a reset: physical monitor i of every display is register file i. On: each display has
+// its own physical monitors, those of DISPLAYn being register files (n - 1) * count + i for a
+// physical count `count` (the handle's index in the log too); binding fails where that passes
+// kFakeDdcMaxPhysical.
+void FakeDdc_SetMonitorPerDisplay(int on);
 // The call log, oldest first (at most 65536 entries are kept).
 int FakeDdc_LogCount(void);
 int FakeDdc_LogEntry(int index, FakeDdcCall* out);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct State {
   std::vector<FailRule> fail_rules;
   std::vector<FakeDdcCall> log;
   DWORD latency_ms = 0;
+  DWORD read_latency_ms = 0;   // DDC/CI reads: the getters and the capabilities exchange
+  DWORD write_latency_ms = 0;  // DDC/CI writes: the setters
+  bool monitor_per_display = false;
   int destroyed = 0;
   int bad_handles = 0;
 };
@@ -119,7 +123,7 @@ double NowMs() {
 class Call {
  public:
   Call(const char* op, int code = -1) : code_match_(code) {
-    if (DWORD latency = LatencyMs(); latency > 0) Sleep(latency);
+    if (DWORD latency = LatencyMs(op); latency > 0) Sleep(latency);
     AcquireSRWLockExclusive(&g_lock);
     std::snprintf(entry_.op, sizeof entry_.op, "%s", op);
     entry_.time_ms = NowMs();
@@ -178,9 +182,15 @@ class Call {
   }
 
  private:
-  static DWORD LatencyMs() {
+  static DWORD LatencyMs(const char* op) {
     Locked lock;
-    return S().latency_ms;
+    const State& s = S();
+    const std::string name = op;
+    const bool read =
+        name.rfind("GetMonitor", 0) == 0 || name == "GetVCPFeatureAndVCPFeatureReply" ||
+        name == "GetCapabilitiesStringLength" || name == "CapabilitiesRequestAndCapabilitiesReply";
+    const bool write = name.rfind("SetMonitor", 0) == 0 || name == "SetVCPFeature";
+    return s.latency_ms + (read ? s.read_latency_ms : 0) + (write ? s.write_latency_ms : 0);
   }
 
   FakeDdcCall entry_{};
@@ -260,6 +270,17 @@ bool GainCode(DWORD gain_type, BYTE* code) {
   }
 }
 
+// Position of a display among DISPLAY1, DISPLAY2, ... (0 for the first), from its device name.
+int DisplayOrdinal(HMONITOR display) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(display, &info)) return 0;
+  const wchar_t* digits = info.szDevice;
+  while (*digits != L'\0' && (*digits < L'0' || *digits > L'9')) ++digits;
+  const int number = static_cast<int>(wcstol(digits, nullptr, 10));
+  return number > 0 ? number - 1 : 0;
+}
+
 bool ValidIndex(int monitor) { return monitor >= 0 && monitor < kFakeDdcMaxPhysical; }
 
 Register* PageItem(int monitor, int selector, int item) {
@@ -295,10 +316,14 @@ BOOL WINAPI GetPhysicalMonitorsFromHMONITOR(HMONITOR monitor, DWORD count,
   if (monitors == nullptr || count == 0 || count != static_cast<DWORD>(s.physical_count)) {
     return call.Fail(ERROR_INVALID_PARAMETER);
   }
+  const int first = s.monitor_per_display ? DisplayOrdinal(monitor) * s.physical_count : 0;
+  if (first + static_cast<int>(count) > kFakeDdcMaxPhysical) {
+    return call.Fail(ERROR_INVALID_PARAMETER);
+  }
   for (DWORD i = 0; i < count; ++i) {
     HANDLE value = reinterpret_cast<HANDLE>(g_next_handle);
     g_next_handle += 4;
-    s.handles.push_back(IssuedHandle{value, static_cast<int>(i), monitor, true});
+    s.handles.push_back(IssuedHandle{value, first + static_cast<int>(i), monitor, true});
     monitors[i].hPhysicalMonitor = value;
     std::swprintf(monitors[i].szPhysicalMonitorDescription, 128, L"Fake DDC monitor %lu",
                   static_cast<unsigned long>(i));
@@ -448,6 +473,9 @@ void FakeDdc_Reset(void) {
   s.fail_rules.clear();
   s.log.clear();
   s.latency_ms = 0;
+  s.read_latency_ms = 0;
+  s.write_latency_ms = 0;
+  s.monitor_per_display = false;
   s.destroyed = 0;
   s.bad_handles = 0;
 }
@@ -530,6 +558,17 @@ void FakeDdc_FailNext(const char* op, int count) { FakeDdc_FailNextCode(op, -1, 
 void FakeDdc_SetLatency(uint32_t milliseconds) {
   Locked lock;
   S().latency_ms = milliseconds;
+}
+
+void FakeDdc_SetReadWriteLatency(uint32_t read_ms, uint32_t write_ms) {
+  Locked lock;
+  S().read_latency_ms = read_ms;
+  S().write_latency_ms = write_ms;
+}
+
+void FakeDdc_SetMonitorPerDisplay(int on) {
+  Locked lock;
+  S().monitor_per_display = on != 0;
 }
 
 int FakeDdc_LogCount(void) {

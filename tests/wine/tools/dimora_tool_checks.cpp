@@ -96,6 +96,43 @@ void CheckProcessRuns() {
        "",
        "'sn-number' is read only"},
       {"VCP code above 255", {L"vcp", L"0x1FF"}, kExitUsage, "", "bad VCP code"},
+      {"factory-reset without --yes",
+       {L"set", L"factory-reset"},
+       kExitUsage,
+       "",
+       "restores the factory defaults of every setting; add --yes to confirm"},
+      {"power-mode standby without --yes",
+       {L"set", L"power-mode", L"4"},
+       kExitUsage,
+       "",
+       "add --yes to confirm"},
+      {"relative increase", {L"set", L"brightness", L"+10"}, kExitOk, "brightness 50 -> 60\n", ""},
+      {"relative decrease clamped",
+       {L"set", L"contrast", L"-80"},
+       kExitOk,
+       "contrast 50 -> 0 (the minimum)\n",
+       ""},
+      {"get --json",
+       {L"get", L"brightness", L"--json"},
+       kExitOk,
+       "{\n  \"display\": \"\\\\\\\\.\\\\DISPLAY1\",\n  \"setting\": \"brightness\",\n  \"code\": "
+       "\"0x10\",\n  \"current\": 50,\n  \"max\": 100,\n  \"min\": 0\n}\n",
+       ""},
+      {"save --stdout",
+       {L"save", L"--stdout"},
+       kExitOk,
+       "  \"format\": \"dimora-profile\",\n  \"version\": 1,",
+       ""},
+      {"a usage error as JSON",
+       {L"get", L"sharpness", L"--json"},
+       kExitUsage,
+       "",
+       "{\"error\":{\"status\":2,\"message\":\"unknown setting 'sharpness'"},
+      {"load of a missing file",
+       {L"load", L"Z:\\nonexistent\\day.json"},
+       kExitUsage,
+       "",
+       "dimora: Z:\\nonexistent\\day.json: cannot open it"},
       {"no such display",
        {L"--display", L"\\\\.\\DISPLAY9", L"get", L"brightness"},
        kExitNoDisplay,
@@ -178,7 +215,8 @@ void CheckWritesPersist() {
          "get volume sees the vcp write");
 
   FakeDdc_ClearLog();
-  Expect(Run({"set", "factory-reset"}), kExitOk, "factory-reset done\n", "set factory-reset");
+  Expect(Run({"set", "factory-reset", "--yes"}), kExitOk, "factory-reset done\n",
+         "set factory-reset --yes");
   FakeDdcCall call{};
   bool reset_sent = false;
   for (int i = 0; i < FakeDdc_LogCount(); ++i) {

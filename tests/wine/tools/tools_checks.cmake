@@ -17,7 +17,8 @@ add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2
 # The check program reuses wine_host's check framework (host/check.cpp) and links dimora's
 # commands and the fake's control exports, to run dimora::Run in its own process too.
 add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/dimora_profile_checks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp)
 target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2)
@@ -36,6 +37,10 @@ function(add_tools_wine_test name setup group)
 endfunction()
 
 add_tools_wine_test(wine_tools_dimora xvfb1 dimora)
+# save and load, their traffic in the fake's log, and the restore timed against a slow fake bus.
+add_tools_wine_test(wine_tools_dimora_profiles xvfb1 dimora_profiles)
+# --all on two displays, each with its own fake monitor.
+add_tools_wine_test(wine_tools_dimora_displays dummy2 dimora_displays)
 
 # A system dxva2.dll without the Monitor Configuration functions: dimora list says why DDC/CI is
 # not available, and a setting fails with the exchange error instead of crashing.
