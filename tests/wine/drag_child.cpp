@@ -18,6 +18,9 @@
 //   sleep:MS           pause
 //   waitexit           wait until the window has left its move/size loop (at most 5 s)
 //   mark               raise EVENT_SYSTEM_DRAGDROPEND: the host sees it after every earlier event
+//   destroy            destroy the window from its own thread, also in the middle of its move loop;
+//                      a move/size loop it was in ends with the window (the end event is raised as
+//                      it goes), and the child ends once its script is done
 // The window's title is "drag TAG". Without a stop signal the child ends after kLifetimeMs.
 #include <windows.h>
 
@@ -32,23 +35,43 @@ constexpr wchar_t kClassName[] = L"drag_child_window";
 constexpr int kStartX = 100, kStartY = 100, kStartWidth = 400, kStartHeight = 300;
 constexpr DWORD kLifetimeMs = 120000;
 constexpr DWORD kExitLoopWaitMs = 5000;
+constexpr int kPressShift = 12;  // well beyond the double-click rectangle (4 pixels by default)
 constexpr int kExitUsage = 2;
 constexpr int kExitSetup = 3;
 
 HWND g_window = nullptr;
 HANDLE g_left_loop = nullptr;  // auto-reset: set at WM_EXITSIZEMOVE
+bool g_in_move_loop = false;   // the window's thread only
+constexpr UINT kMsgDestroy = WM_APP + 1;
 std::vector<std::wstring> g_script;
 DWORD g_step_ms = 60;
 HANDLE g_go = nullptr, g_done = nullptr, g_stop = nullptr;
+DWORD g_main_thread = 0;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_ENTERSIZEMOVE:
+      g_in_move_loop = true;
       NotifyWinEvent(EVENT_SYSTEM_MOVESIZESTART, window, OBJID_WINDOW, CHILDID_SELF);
       break;
     case WM_EXITSIZEMOVE:
+      g_in_move_loop = false;
       NotifyWinEvent(EVENT_SYSTEM_MOVESIZEEND, window, OBJID_WINDOW, CHILDID_SELF);
       SetEvent(g_left_loop);
+      break;
+    case kMsgDestroy:  // posted by the input thread; the move loop dispatches it here
+      DestroyWindow(window);
+      // Wine's move loop does not notice that its window is gone and would wait for a button
+      // release that can no longer reach this thread: Escape ends it.
+      PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+      return 0;
+    case WM_DESTROY:
+      // The move loop's end never reaches a destroyed window: raise it while the window exists.
+      if (g_in_move_loop) {
+        g_in_move_loop = false;
+        NotifyWinEvent(EVENT_SYSTEM_MOVESIZEEND, window, OBJID_WINDOW, CHILDID_SELF);
+        SetEvent(g_left_loop);
+      }
       break;
     default:
       break;
@@ -134,6 +157,10 @@ void Run(const std::wstring& command) {
   if (verb == L"caption" || verb == L"corner") {
     POINT p{};
     if (!FindArea(verb == L"caption" ? HTCAPTION : HTBOTTOMRIGHT, &p)) return;
+    // Every other press a little to the side, so that two drags in quick succession are never
+    // taken for a double click on the caption (which maximizes the window).
+    static int presses = 0;
+    if (verb == L"caption" && presses++ % 2 == 1) p.x += kPressShift;
     MoveCursor(p.x, p.y);
     Hold(g_step_ms);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
@@ -174,6 +201,8 @@ void Run(const std::wstring& command) {
   } else if (verb == L"mark") {
     NotifyWinEvent(EVENT_SYSTEM_DRAGDROPEND, g_window, OBJID_WINDOW, CHILDID_SELF);
     return;
+  } else if (verb == L"destroy") {
+    PostMessageW(g_window, kMsgDestroy, 0, 0);
   }
   Hold(g_step_ms);
 }
@@ -204,7 +233,8 @@ DWORD WINAPI InputThread(void*) {
     }
     SetEvent(g_done);
   }
-  PostMessageW(g_window, WM_CLOSE, 0, 0);
+  // To the thread, not the window, which may be gone.
+  PostThreadMessageW(g_main_thread, WM_CLOSE, 0, 0);
   return 0;
 }
 
@@ -236,6 +266,7 @@ int wmain(int argc, wchar_t** argv) {
   if (g_window == nullptr) return kExitSetup;
   ShowWindow(g_window, SW_SHOWNORMAL);
   Home();
+  g_main_thread = GetCurrentThreadId();
   HANDLE input = CreateThread(nullptr, 0, InputThread, nullptr, 0, nullptr);
   if (input == nullptr) return kExitSetup;
   SetEvent(ready);

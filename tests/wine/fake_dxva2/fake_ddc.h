@@ -66,6 +66,11 @@ int FakeDdc_SetSerialChunk(int monitor, int chunk, uint32_t current, uint32_t ma
 // ERROR_GEN_FAILURE, change no state and write no output.
 void FakeDdc_FailNext(const char* op, int count);
 void FakeDdc_FailNextCode(const char* op, int code, int count);
+// A monitor that stops answering on the bus (answering 0) and answers again (1): meanwhile every
+// DDC/CI call with one of its handles fails with ERROR_GRAPHICS_I2C_ERROR_TRANSMITTING_DATA and
+// changes nothing; its handles stay live and destroying them works. A reset makes it answer.
+// Returns 1, or 0 for a physical index out of range.
+int FakeDdc_SetAnswering(int monitor, int answering);
 // Every Monitor Configuration call sleeps this long before it answers (0 by default), like a slow
 // bus.
 void FakeDdc_SetLatency(uint32_t milliseconds);

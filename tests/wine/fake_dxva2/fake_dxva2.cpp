@@ -35,6 +35,9 @@ constexpr uintptr_t kFirstHandleValue = 0x7FF54D500000;
 #else
 constexpr uintptr_t kFirstHandleValue = 0x4D500000;
 #endif
+// What a DDC/CI call of a monitor that does not answer on the bus fails with
+// (ERROR_GRAPHICS_I2C_ERROR_TRANSMITTING_DATA, which mingw's headers lack).
+constexpr DWORD kErrorNoAnswer = 0xC0262582;
 
 constexpr const char kDefaultCapabilities[] =
     "(prot(monitor)type(LCD)model(FAKE DDC)cmds(01 02 03 07 0C E3 F3)"
@@ -53,6 +56,7 @@ struct SimMonitor {
   std::array<Register, kPage2Items> page2{};
   std::array<Register, kFakeDdcSerialChunks> serial{};
   DWORD serial_chunk = 0;
+  bool answering = true;  // false: every DDC/CI call of this monitor fails (FakeDdc_SetAnswering)
 };
 
 struct IssuedHandle {
@@ -154,12 +158,17 @@ class Call {
     return false;
   }
 
-  // The live handle's record, or null after failing the call with ERROR_INVALID_HANDLE.
-  IssuedHandle* Handle(HANDLE value) {
+  // The live handle's record, or null after failing the call with ERROR_INVALID_HANDLE, or for
+  // a DDC/CI call (`bus`) of a monitor that does not answer, with kErrorNoAnswer.
+  IssuedHandle* Handle(HANDLE value, bool bus = true) {
     for (IssuedHandle& h : S().handles) {
       if (h.value == value && h.live) {
         entry_.monitor = h.index;
         entry_.display = h.display;
+        if (bus && !S().monitors[h.index].answering) {
+          Fail(kErrorNoAnswer);
+          return nullptr;
+        }
         return &h;
       }
     }
@@ -366,7 +375,7 @@ BOOL WINAPI DestroyPhysicalMonitors(DWORD count, PhysicalMonitorRecord* monitors
 BOOL WINAPI DestroyPhysicalMonitor(HANDLE physical) {
   Call call("DestroyPhysicalMonitor");
   if (call.Injected()) return FALSE;
-  IssuedHandle* h = call.Handle(physical);
+  IssuedHandle* h = call.Handle(physical, false);  // the platform's own record, no bus traffic
   if (h == nullptr) return FALSE;
   h->live = false;
   ++S().destroyed;
@@ -554,6 +563,13 @@ void FakeDdc_FailNextCode(const char* op, int code, int count) {
 }
 
 void FakeDdc_FailNext(const char* op, int count) { FakeDdc_FailNextCode(op, -1, count); }
+
+int FakeDdc_SetAnswering(int monitor, int answering) {
+  Locked lock;
+  if (!ValidIndex(monitor)) return 0;
+  S().monitors[monitor].answering = answering != 0;
+  return 1;
+}
 
 void FakeDdc_SetLatency(uint32_t milliseconds) {
   Locked lock;

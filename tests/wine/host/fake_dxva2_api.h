@@ -43,7 +43,8 @@ namespace wine_host {
   X(FakeDdc_NowMs) \
   X(FakeDdc_LiveHandleCount) \
   X(FakeDdc_DestroyedCount) \
-  X(FakeDdc_BadHandleCount)
+  X(FakeDdc_BadHandleCount) \
+  X(FakeDdc_SetAnswering)
 // clang-format on
 
 struct FakeDxva2 {
