@@ -3,21 +3,24 @@
 # (xrandr_agent.sh) beside it for the fault that switches a display off and on. Both end with
 # this script: the agent watches its process and its folder.
 #
-#   run_soak.sh [--short] [--build DIR | --program SOAK.exe] [--template DIR] [--timeout S] [--keep]
-#               [-- more soak.exe arguments]
+#   run_soak.sh [--short] [--build DIR | --program SOAK.exe] [--template DIR] [--system-dll FILE]
+#               [--timeout S] [--keep] [-- more soak.exe arguments]
 #
-# Without --short it is the full soak (about 20 minutes, see tests/wine/README.md). DIR defaults to
-# the repository's build/windows; its template prefix is used when there is one. Exit code: the
-# soak's (0 when it passed), or run_wine.sh's own codes.
+# Without --short it is the full soak (about 10 minutes, see tests/wine/README.md). DIR defaults to
+# the repository's build/windows (build/windows-x64 for the x64 build); its template prefix is used
+# when there is one, and its fake dxva2.dll (FILE, by default tests/wine/system/dxva2.dll beside
+# the program's folder) goes into the prefix's system directory. The prefix's architecture follows
+# the program's. Exit code: the soak's (0 when it passed), or run_wine.sh's own codes.
 set -u -o pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-short="" build="" program="" template="" timeout=3000 keep=()
+short="" build="" program="" template="" system_dll="" timeout=3000 keep=()
 while [ $# -gt 0 ]; do
   case $1 in
     --short) short=--short; timeout=400; shift ;;
     --build) build=${2:?}; shift 2 ;;
     --program) program=${2:?}; shift 2 ;;
     --template) template=${2:?}; shift 2 ;;
+    --system-dll) system_dll=${2:?}; shift 2 ;;
     --timeout) timeout=${2:?}; shift 2 ;;
     --keep) keep=(--keep); shift ;;
     --) shift; break ;;
@@ -40,10 +43,9 @@ trap 'exit 143' TERM
 
 args=(--setup dummy2 --timeout "$timeout" "${keep[@]}")
 [ -n "$template" ] && args+=(--template "$template")
-# Where the driver takes the fake dxva2 into the prefix's system directory, give it there.
-if grep -q -- '--system-dll' "$here/../run_wine.sh"; then
-  args+=(--system-dll "$(dirname "$program")/dxva2.dll")
-fi
+# The fake dxva2 goes into the prefix's system directory, where Dimora_API.dll takes it from.
+[ -n "$system_dll" ] || system_dll=$(dirname "$program")/../system/dxva2.dll
+args+=(--system-dll "$system_dll")
 start=$SECONDS
 bash "$here/../run_wine.sh" "${args[@]}" -- "$program" $short --xrandr-dir "$agent_dir" "$@"
 rc=$?

@@ -20,11 +20,11 @@ foreach(name soak_listed soak_unlisted)
   target_link_libraries(${name} PRIVATE user32 kernel32)
   add_dependencies(soak ${name})
 endforeach()
-add_dependencies(soak drag_child fake_dxva2 Zonara_API Dimora_API)
+add_dependencies(soak drag_child fake_dxva2 planted_dxva2 Zonara_API Dimora_API)
 
 # A tenth of the full soak on two displays, with the display agent for the xrandr fault.
 add_test(NAME wine_soak_short
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_soak.sh --short --program $<TARGET_FILE:soak>
-    --template ${WINE_TEMPLATE} --timeout 400)
+    --template ${WINE_TEMPLATE} --system-dll ${WINE_SYSTEM_DXVA2} --timeout 400)
 set_tests_properties(wine_soak_short PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 480
   LABELS wine)

@@ -19,9 +19,11 @@ constexpr wchar_t kDisplay1[] = L"\\\\.\\DISPLAY1";
 constexpr wchar_t kDisplay2[] = L"\\\\.\\DISPLAY2";
 constexpr int32_t kQuadrants = 8;  // template 8: four quadrants, codes 081 (top left) to 084
 constexpr DWORD kDragStepMs = 60;
-// A drag from the top-left quadrant into the bottom-right one of DISPLAY1 (1920 x 1080).
-constexpr char kDragCodes[] = "081 084 000";
-constexpr RECT kBottomRight{960, 540, 1920, 1080};
+// A drag of DISPLAY1's (1920 x 1080) bottom-right quadrant, then back into the top-left one, where
+// the caption was pressed: when the move loop ends Wine may take the cursor from the display
+// server's pointer, which it could not move during the loop, and that is in the same quadrant.
+constexpr char kDragCodes[] = "084 081 000";
+constexpr RECT kDropZone{0, 0, 960, 540};
 constexpr DWORD kSettleMs = 300;           // for anything sent late
 constexpr DWORD kDestroyedEndMs = 8000;    // the end of a drag whose window was destroyed
 constexpr DWORD kDisplayChangeMs = 10000;  // Wine's view of the displays after an xrandr change
@@ -72,7 +74,7 @@ std::string TakeReceived() {
 }
 
 std::vector<std::wstring> PlainDragScript() {
-  return {L"home", L"caption", L"to:500,300", L"to:1400,800", L"up", L"waitexit", L"mark"};
+  return {L"home", L"caption", L"to:1400,800", L"to:500,300", L"up", L"waitexit", L"mark"};
 }
 
 RECT WorkArea(int32_t slot) {
@@ -89,7 +91,7 @@ std::string PlainDrag(DragChild& child) {
   RECT placed{};
   GetWindowRect(child.window(), &placed);
   if (got != kDragCodes) return "codes \"" + got + "\"";
-  if (!wine_host::SameRect(placed, kBottomRight)) {
+  if (!wine_host::SameRect(placed, kDropZone)) {
     POINT cursor{};
     GetCursorPos(&cursor);
     return "window at " + wine_host::ToString(placed) +

@@ -47,7 +47,7 @@ struct Dimora {
 
   bool Load(const Options& options) {
     // The fake as the system directory holds it, the same module that Dimora_API binds to.
-    if (!dxva2.Load(L"dxva2.dll") || !fake.Resolve(dxva2)) return false;
+    if (!dxva2.LoadFromSystem(L"dxva2.dll") || !fake.Resolve(dxva2)) return false;
     if (!library.Load(wine_host::JoinPath(options.dll_dir, L"Dimora_API.dll"))) return false;
     bool ok = true;
 #define SOAK_RESOLVE(name) ok = library.Resolve(name, #name) && ok;
