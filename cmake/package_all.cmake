@@ -40,3 +40,17 @@ set(CPACK_PACKAGE_VERSION "1.0.0")
 set(CPACK_GENERATOR "ZIP")
 set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-1.0.0-windows")
 include(CPack)
+
+# The NuGet package of the .NET bindings (bindings/dotnet/), from the staged DLLs of both
+# architectures, beside the zip. Skipped where no .NET SDK is installed.
+find_program(DOTNET_EXECUTABLE dotnet)
+if(DOTNET_EXECUTABLE)
+  add_custom_target(nuget-package ALL
+    COMMAND ${DOTNET_EXECUTABLE} pack ${CMAKE_SOURCE_DIR}/bindings/dotnet/Vemo.Interop.csproj
+      -c Release -p:VemoNativeX86Dir=${PACKAGE_STAGE_DIR}/runtimes/win-x86/native/
+      -p:VemoNativeX64Dir=${PACKAGE_STAGE_DIR}/runtimes/win-x64/native/
+      -p:PackageOutputPath=${CMAKE_SOURCE_DIR}/build/package/
+    COMMENT "Packing the Vemo.Interop NuGet package into build/package/"
+    VERBATIM)
+  add_dependencies(nuget-package build-win-x86 build-win-x64)
+endif()
