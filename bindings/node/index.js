@@ -1,0 +1,20 @@
+'use strict';
+// zonara-dimora: window layout zones and monitor settings over DDC/CI for Node.js and Electron.
+// Each DLL lives on a thread of its own that pumps its messages, so the event loop never waits.
+const platform = require('./lib/platform');
+
+platform.dllFolder(); // throws at once on a platform the package cannot serve
+
+const monitor = require('./lib/monitor');
+const layouts = require('./lib/layouts');
+const { SETTINGS } = require('./lib/settings');
+
+module.exports = {
+  openMonitor: monitor.open,
+  displays: monitor.displays,
+  makerAttached: monitor.makerAttached,
+  openLayouts: layouts.open,
+  settings: Object.freeze([...SETTINGS.keys()]),
+  Monitor: monitor.Monitor,
+  Layouts: layouts.Layouts,
+};

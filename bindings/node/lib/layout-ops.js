@@ -1,0 +1,108 @@
+'use strict';
+// Zonara_API on its own thread: the operations the main thread asks for by name. Runs inside the
+// layout library's worker, which pumps the messages that serve its window-event and input hooks.
+const path = require('path');
+const koffi = require('koffi');
+
+const SIGNATURES = [
+  'void vemo_set_zonara(int32_t slot, int32_t template_id)',
+  'void vemo_set_zonara_forCustomize(int32_t slot, int32_t template_id)',
+  'void vemo_set_Customize_shift_1(int32_t slot, int32_t template_id, int32_t shift)',
+  'void vemo_set_Customize_shift_2(int32_t slot, int32_t template_id, int32_t shift)',
+  'void vemo_set_CustomizeTemplate(int32_t slot, int32_t template_id, int32_t row, int32_t x, int32_t y, int32_t w, int32_t h)',
+  'int32_t vemo_get_zonara_template(int32_t slot)',
+  'int32_t vemo_get_WorkingArea_Left(int32_t slot)',
+  'int32_t vemo_get_WorkingArea_Top(int32_t slot)',
+  'int32_t vemo_get_WorkingArea_Right(int32_t slot)',
+  'int32_t vemo_get_WorkingArea_Bottom(int32_t slot)',
+  'int32_t init_Zonara(int32_t slot, const char16_t *device)',
+  'int32_t vemo_Zonara_detect_if_clone_mode(int32_t slot)',
+  'int32_t vemo_init_zonara_setting(int32_t slot, int32_t template_id)',
+  'int32_t vemo_unhook_Zonara_event()',
+  'int32_t vemo_unhook_windows_event()',
+  'void Zonara_SetCallback(intptr_t callback)',
+  'int32_t Zonara_SetAppNameCallback()',
+  'int32_t vemo_hotkey_KB_detection()',
+  'int32_t vemo_hotkey_Mouse_detection()',
+  'int32_t vemo_Customize_hotkey_Mouse_detection()',
+  'int32_t vemo_unhook_KB_event()',
+  'int32_t vemo_unhook_Mouse_event()',
+  'int32_t vemo_zonara_set_app_location(const char16_t *exe, int32_t quadrant)',
+  'int32_t vemo_set_applocation_by_pid(uint32_t pid, int32_t ignored, int32_t quadrant)',
+  'bool GetCurrentDisplayConfig()',
+];
+
+module.exports = function create(dllFolder, callback, trace) {
+  const lib = koffi.load(path.join(dllFolder, 'Zonara_API.dll'));
+  const z = {};
+  for (const signature of SIGNATURES) {
+    const name = /\s(\w+)\(/.exec(signature)[1];
+    z[name] = lib.func(signature.replace(`${name}(`, `__cdecl ${name}(`));
+  }
+  z.Zonara_SetCallback(callback);
+  // What is installed, so that release() undoes exactly that, once.
+  const held = { layouts: false, keyboard: false, mouse: false };
+
+  const ops = {
+    registerDisplay: (slot, device) => z.init_Zonara(slot, device) === 1,
+    setTemplate: (slot, template) => z.vemo_set_zonara(slot, template),
+    template: (slot) => z.vemo_get_zonara_template(slot),
+    workArea: (slot) => ({
+      left: z.vemo_get_WorkingArea_Left(slot),
+      top: z.vemo_get_WorkingArea_Top(slot),
+      right: z.vemo_get_WorkingArea_Right(slot),
+      bottom: z.vemo_get_WorkingArea_Bottom(slot),
+    }),
+    setCustomTemplate: (slot, template) => z.vemo_set_zonara_forCustomize(slot, template),
+    setShift(slot, which, template, shift) {
+      (which === 1 ? z.vemo_set_Customize_shift_1 : z.vemo_set_Customize_shift_2)(slot, template, shift);
+    },
+    setFreeRect: (slot, template, row, r) => z.vemo_set_CustomizeTemplate(slot, template, row, r.x, r.y, r.width, r.height),
+    cloneOf: (slot) => z.vemo_Zonara_detect_if_clone_mode(slot),
+    isCloneTopology: () => z.GetCurrentDisplayConfig(),
+    enable(slot, template) {
+      const installed = z.vemo_init_zonara_setting(slot, template) === 1;
+      held.layouts = held.layouts || installed;
+      return installed;
+    },
+    disable() {
+      held.layouts = false;
+      return z.vemo_unhook_Zonara_event() !== 0;
+    },
+    watchShortcut() {
+      held.keyboard = z.vemo_hotkey_KB_detection() === 1;
+      return held.keyboard;
+    },
+    unwatchShortcut() {
+      held.keyboard = false;
+      return z.vemo_unhook_KB_event() !== 0;
+    },
+    watchMouse(click) {
+      held.mouse = (click ? z.vemo_Customize_hotkey_Mouse_detection() : z.vemo_hotkey_Mouse_detection()) === 1;
+      return held.mouse;
+    },
+    unwatchMouse() {
+      held.mouse = false;
+      return z.vemo_unhook_Mouse_event() !== 0;
+    },
+    placeApp(target, quadrant) {
+      return typeof target === 'number'
+        ? z.vemo_set_applocation_by_pid(target, 0, quadrant)
+        : z.vemo_zonara_set_app_location(target, quadrant);
+    },
+    resend: () => z.Zonara_SetAppNameCallback(),
+    // Every hook and the tracker, each released once; a second call finds nothing to release.
+    release() {
+      if (held.layouts || held.keyboard || held.mouse) {
+        const result = z.vemo_unhook_windows_event();
+        trace(`layouts released: ${result !== 0 ? 1 : 0} (layouts ${held.layouts ? 1 : 0}, keyboard ${held.keyboard ? 1 : 0}, mouse ${held.mouse ? 1 : 0})`);
+      }
+      held.layouts = held.keyboard = held.mouse = false;
+    },
+    teardown() {
+      ops.release();
+      z.Zonara_SetCallback(0);
+    },
+  };
+  return ops;
+};

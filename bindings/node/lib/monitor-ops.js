@@ -1,0 +1,158 @@
+'use strict';
+// Dimora_API on its own thread: the operations the main thread asks for by name. Runs inside the
+// monitor library's worker; every call here may block this thread for the monitor's time.
+const path = require('path');
+const koffi = require('koffi');
+const win32 = require('./win32');
+const { SETTINGS } = require('./settings');
+
+const SERIAL_LAST_CHUNK = 5; // a run reads chunks 0..5; chunk 5 ends it
+
+function declare(lib) {
+  const f = (signature) => lib.func(signature);
+  const u32 = 'uint32_t *';
+  const api = {
+    init_MCCS: f('bool __cdecl init_MCCS(int32_t index, const char16_t *device, int32_t select, int32_t physical)'),
+    FreePhysicalMonitor: f('void __cdecl FreePhysicalMonitor()'),
+    Monitor_SET_VCP_code: f('bool __cdecl Monitor_SET_VCP_code(uint32_t code, uint32_t value)'),
+    Monitor_Get_VCP_code: lib.func('Monitor_Get_VCP_code', 'bool', ['uint32_t', koffi.out(u32), koffi.out(u32)]),
+    Monitor_Decode_VCP_String: lib.func('Monitor_Decode_VCP_String', 'bool', [koffi.out('bool *'), koffi.out('bool *')]),
+    Monitor_Get_SN: lib.func('Monitor_Get_SN', 'int32_t', [koffi.out(u32), koffi.out(u32), 'int32_t', 'uint32_t']),
+    vemo_query_monitor_model_name: f('bool __cdecl vemo_query_monitor_model_name()'),
+    init_AppSync: f('void __cdecl init_AppSync()'),
+    vemo_set_app_string: f('bool __cdecl vemo_set_app_string(const char16_t *name, int32_t mode, int32_t keep)'),
+    vemo_delete_AppfromList: f('bool __cdecl vemo_delete_AppfromList(const char16_t *name)'),
+    SetCallback: f('intptr_t __cdecl SetCallback(intptr_t callback)'),
+    vemo_init_windows_evenet_hook: f('bool __cdecl vemo_init_windows_evenet_hook(int32_t mode)'),
+    vemo_unhook_windows_event: f('int32_t __cdecl vemo_unhook_windows_event()'),
+  };
+  const getters = {};
+  const setters = {};
+  for (const s of SETTINGS.values()) {
+    if (s.get === 'MinCurrentMax') getters[s.name] = lib.func(s.getter, 'bool', [koffi.out(u32), koffi.out(u32), koffi.out(u32)]);
+    if (s.get === 'CurrentMax') getters[s.name] = lib.func(s.getter, 'bool', [koffi.out(u32), koffi.out(u32)]);
+    if (s.set === 'Value') setters[s.name] = lib.func(s.setter, 'bool', ['uint32_t']);
+    if (s.set === 'NoValue') setters[s.name] = lib.func(s.setter, 'bool', []);
+  }
+  return { api, getters, setters };
+}
+
+function ddcError(what) {
+  const error = new Error(`${what}: the monitor did not answer (DDC/CI exchange failed)`);
+  error.code = 'ERR_DDC';
+  return error;
+}
+
+// The number of physical monitors dxva2 reports behind a display, or 0 (no DDC/CI).
+function physicalCount(dxva2, handle) {
+  if (dxva2 === null) return 0;
+  const count = [0];
+  return dxva2(handle, count) ? count[0] : 0;
+}
+
+function loadDxva2() {
+  // By plain name: the module Dimora_API has loaded already when there is one.
+  try {
+    return koffi.load('dxva2.dll').func(
+      'int __stdcall GetNumberOfPhysicalMonitorsFromHMONITOR(intptr_t monitor, _Out_ uint32_t *count)',
+    );
+  } catch {
+    return null;
+  }
+}
+
+module.exports = function create(dllFolder, callback, trace) {
+  const { api, getters, setters } = declare(koffi.load(path.join(dllFolder, 'Dimora_API.dll')));
+  let dxva2;
+  let bound = false;
+  let watching = false;
+  api.SetCallback(callback);
+
+  const ops = {
+    displays() {
+      if (dxva2 === undefined) dxva2 = loadDxva2();
+      return win32.displayMonitors().map(({ handle, ...display }) => {
+        const physicalMonitors = physicalCount(dxva2, handle);
+        return { ...display, physicalMonitors, ddcci: physicalMonitors > 0 };
+      });
+    },
+    primaryDevice() {
+      const primary = win32.displayMonitors().find((d) => d.primary);
+      return primary ? primary.device : null;
+    },
+    makerAttached: () => api.vemo_query_monitor_model_name(),
+    bind(index, device, select, physical) {
+      if (bound) api.FreePhysicalMonitor();
+      bound = api.init_MCCS(index, device, select, physical);
+      return bound;
+    },
+    get(name) {
+      const s = SETTINGS.get(name);
+      const out = s.get === 'MinCurrentMax' ? [[0], [0], [0]] : [[0], [0]];
+      if (!getters[name](...out)) throw ddcError(`get ${name}`);
+      return s.get === 'MinCurrentMax'
+        ? { minimum: out[0][0], current: out[1][0], maximum: out[2][0] }
+        : { current: out[0][0], maximum: out[1][0] };
+    },
+    set(name, value) {
+      const ok = SETTINGS.get(name).set === 'NoValue' ? setters[name]() : setters[name](value);
+      if (!ok) throw ddcError(`set ${name}`);
+    },
+    getVcp(code) {
+      const current = [0];
+      const maximum = [0];
+      if (!api.Monitor_Get_VCP_code(code, current, maximum)) throw ddcError(`get VCP 0x${code.toString(16)}`);
+      return { current: current[0], maximum: maximum[0] };
+    },
+    setVcp(code, value) {
+      if (!api.Monitor_SET_VCP_code(code, value)) throw ddcError(`set VCP 0x${code.toString(16)}`);
+    },
+    capabilities() {
+      const overdrive = [false];
+      const refreshRate = [false];
+      if (!api.Monitor_Decode_VCP_String(overdrive, refreshRate)) throw ddcError('capabilities');
+      return { overdrive: overdrive[0], refreshRate: refreshRate[0] };
+    },
+    serialNumber(delayMs) {
+      const chunks = [];
+      let failed = -1;
+      // Always through the last chunk: that call ends the run, so the next run selects again.
+      for (let chunk = 0; chunk <= SERIAL_LAST_CHUNK; ++chunk) {
+        const current = [0];
+        const maximum = [0];
+        if (!api.Monitor_Get_SN(current, maximum, chunk, delayMs) && failed < 0) failed = chunk;
+        chunks.push({ current: current[0], maximum: maximum[0] });
+      }
+      if (failed >= 0) throw ddcError(`serial number chunk ${failed}`);
+      return chunks;
+    },
+    clearAppModes: () => api.init_AppSync(),
+    setAppMode: (exe, mode, keep) => api.vemo_set_app_string(exe, mode, keep ? 1 : 0),
+    removeAppMode: (exe) => api.vemo_delete_AppfromList(exe),
+    watch(defaultMode) {
+      watching = api.vemo_init_windows_evenet_hook(defaultMode);
+      return watching;
+    },
+    unwatch() {
+      const result = watching ? api.vemo_unhook_windows_event() : 0;
+      watching = false;
+      return result !== 0;
+    },
+    // Everything this thread holds, released once; a second call finds nothing to release.
+    release() {
+      const unhooked = watching ? api.vemo_unhook_windows_event() : 0;
+      if (watching) trace(`monitor watcher unhooked: ${unhooked}`);
+      watching = false;
+      if (bound) {
+        api.FreePhysicalMonitor();
+        trace('monitor released');
+      }
+      bound = false;
+    },
+    teardown() {
+      ops.release();
+      api.SetCallback(0);
+    },
+  };
+  return ops;
+};

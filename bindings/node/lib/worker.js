@@ -1,0 +1,71 @@
+'use strict';
+// The thread that owns one library. It loads the DLL, then alternates between the requests of
+// the main thread (a MessagePort read without the event loop) and the Win32 messages that serve
+// the library's hooks, sleeping in MsgWaitForMultipleObjectsEx on both at once. It never runs
+// JavaScript of the host: the library's callback goes to the relay thread.
+const fs = require('fs');
+const { workerData, receiveMessageOnPort } = require('worker_threads');
+const win32 = require('./win32');
+
+const { library, dllFolder, callback, port, control, traceFile } = workerData;
+// control[0]: the main thread asks for a teardown (process exit); control[1]: it is done.
+const state = new Int32Array(control);
+const trace = (line) => {
+  if (traceFile) fs.appendFileSync(traceFile, `${library}: ${line}\n`);
+};
+
+const w = win32.load();
+const wake = w.CreateEventW(0, 0, 0, 0);
+let ops;
+try {
+  ops = require(library === 'monitor' ? './monitor-ops' : './layout-ops')(dllFolder, callback, trace);
+} catch (error) {
+  port.postMessage({ type: 'failed', message: `cannot load the ${library} library: ${error.message}` });
+  process.exit(1);
+}
+port.postMessage({ type: 'ready', wake, threadId: w.GetCurrentThreadId() });
+
+function serve(request) {
+  if (request.op === 'stop') return false;
+  try {
+    const result = ops[request.op](...request.args);
+    port.postMessage({ type: 'result', id: request.id, ok: true, result });
+  } catch (error) {
+    port.postMessage({
+      type: 'result',
+      id: request.id,
+      ok: false,
+      error: { name: error.name, message: error.message, code: error.code },
+    });
+  }
+  return true;
+}
+
+const msg = Buffer.alloc(win32.MSG_BYTES);
+let running = true;
+while (running && Atomics.load(state, 0) === 0) {
+  for (let m = receiveMessageOnPort(port); m !== undefined; m = receiveMessageOnPort(port)) {
+    if (!serve(m.message)) {
+      running = false;
+      break;
+    }
+    // Hooks wait on this thread: serve them between requests, not only when the queue is empty.
+    while (w.PeekMessageW(msg, 0, 0, 0, win32.PM_REMOVE) !== 0) {
+      w.TranslateMessage(msg);
+      w.DispatchMessageW(msg);
+    }
+    if (Atomics.load(state, 0) !== 0) break;
+  }
+  while (w.PeekMessageW(msg, 0, 0, 0, win32.PM_REMOVE) !== 0) {
+    w.TranslateMessage(msg);
+    w.DispatchMessageW(msg);
+  }
+  if (!running || Atomics.load(state, 0) !== 0) break;
+  w.MsgWaitForMultipleObjectsEx(1, [wake], win32.INFINITE, win32.QS_ALLINPUT, win32.MWMO_INPUTAVAILABLE);
+}
+ops.teardown();
+w.CloseHandle(wake);
+Atomics.store(state, 1, 1);
+Atomics.notify(state, 1);
+port.postMessage({ type: 'stopped' });
+port.close();

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The Node package (bindings/node) under Wine with the Windows builds of Node, on every
+# architecture that is built: packs the package with both architectures' DLLs, installs the
+# tarball into an empty folder and runs the Node test suite there (`node --test`) against the fake
+# dxva2.dll and drag_child.exe. The versions of Node and koffi are pinned in
+# bindings/node/package.json; their npm packages are fetched once into build/node/cache.
+#
+#   tests/node/run.sh [--bench] [--arch ia32|x64]
+#     --bench   also run the event-loop benchmark (tests/node/bench.js) and print its figures
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+here=$repo/tests/node
+pkg=$repo/bindings/node
+out=$repo/build/node
+cache=$out/cache
+run_wine=$repo/tests/wine/run_wine.sh
+bench=0
+only=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --bench) bench=1; shift ;;
+    --arch) only=${2:?}; shift 2 ;;
+    *) echo "usage: $0 [--bench] [--arch ia32|x64]" >&2; exit 2 ;;
+  esac
+done
+
+log() { echo "node tests: $*"; }
+command -v npm >/dev/null || { log "npm is missing (scripts/install-deps.sh installs it)"; exit 1; }
+
+# ---- pinned versions, from the package itself ----
+field() { node -p "const p = require('$pkg/package.json'); $1"; }
+koffi_version=$(field "p.dependencies.koffi")
+declare -A node_spec=([ia32]=$(field "p.testRuntimes.ia32") [x64]=$(field "p.testRuntimes.x64"))
+declare -A build_dir=([ia32]=$repo/build/windows [x64]=$repo/build/windows-x64)
+declare -A wine_arch=([ia32]=win32 [x64]=win64)
+
+# Which architectures can run: the DLLs are built, and for x64 the driver knows 64-bit prefixes.
+arches=()
+for arch in ia32 x64; do
+  [ -n "$only" ] && [ "$only" != "$arch" ] && continue
+  [ -f "${build_dir[$arch]}/Dimora_API.dll" ] || { log "no ${build_dir[$arch]}: $arch skipped"; continue; }
+  if [ "$arch" = x64 ] && ! grep -q -- '--arch' "$run_wine"; then
+    log "run_wine.sh has no --arch yet: x64 skipped"; continue
+  fi
+  arches+=("$arch")
+done
+[ ${#arches[@]} -gt 0 ] || { log "nothing built to test"; exit 1; }
+
+# ---- the npm packages, fetched once ----
+mkdir -p "$cache"
+fetch() {  # fetch SPEC: prints the tarball's path
+  local spec=$1 name file attempt
+  name=${spec%@*}
+  file=$cache/$(echo "${name#@}" | tr / -)-${spec##*@}.tgz
+  if [ ! -s "$file" ]; then
+    for attempt in 1 2 3; do
+      (cd "$cache" && timeout 300 npm pack --silent "$spec" >/dev/null 2>"$cache/npm-pack.log") && break
+      log "npm pack $spec failed (attempt $attempt):"; tail -n 5 "$cache/npm-pack.log"
+      sleep 3
+    done
+  fi
+  [ -s "$file" ] || { log "could not fetch $spec"; exit 1; }
+  echo "$file"
+}
+koffi_tgz=$(fetch "koffi@$koffi_version")
+
+# ---- stage and pack the package with every architecture's DLLs ----
+rm -rf "$out/stage" && mkdir -p "$out/stage"
+cp -r "$pkg/package.json" "$pkg/index.js" "$pkg/index.d.ts" "$pkg/README.md" "$pkg/lib" "$out/stage/"
+packed=()
+for arch in ia32 x64; do
+  if [ -f "${build_dir[$arch]}/Dimora_API.dll" ]; then
+    mkdir -p "$out/stage/dll/$arch"
+    cp "${build_dir[$arch]}/Zonara_API.dll" "${build_dir[$arch]}/Dimora_API.dll" "$out/stage/dll/$arch/"
+    packed+=("$arch")
+  fi
+done
+tarball=$(cd "$out/stage" && ZONARA_DIMORA_PACK_ARCHES=$(IFS=,; echo "${packed[*]}") \
+  npm pack --silent --pack-destination "$out")
+tarball=$out/$tarball
+log "packed $(basename "$tarball") with the DLLs of ${packed[*]}"
+
+status=0
+for arch in "${arches[@]}"; do
+  start=$SECONDS
+  work=$out/$arch
+  prebuilt_tgz=$(fetch "@koromix/koffi-win32-$arch@$koffi_version")
+  node_tgz=$(fetch "${node_spec[$arch]}")
+
+  # Windows Node, with the fake dxva2 where this architecture's Dimora_API looks for it.
+  if [ ! -f "$work/node/bin/node.exe" ] || [ "$node_tgz" -nt "$work/node/bin/node.exe" ]; then
+    rm -rf "$work/node" && mkdir -p "$work/node"
+    tar xzf "$node_tgz" -C "$work/node" --strip-components=1
+  fi
+  fake=${build_dir[$arch]}/tests/wine/bin/dxva2.dll
+  wine_opts=(--template "$work/prefix" --timeout 200)
+  if grep -q -- '--system-dll' "$run_wine"; then
+    wine_opts+=(--system-dll "$fake")
+    rm -f "$work/node/bin/dxva2.dll"
+    fake_path=system
+  else
+    cp "$fake" "$work/node/bin/dxva2.dll"
+    fake_path=beside
+  fi
+  if grep -q -- '--arch' "$run_wine"; then wine_opts+=(--arch "${wine_arch[$arch]}"); fi
+
+  # A booted prefix that reports Windows 10 (Node refuses older versions), made once.
+  if [ ! -f "$work/prefix/system.reg" ] || ! grep -q '"ProductName"="Microsoft Windows 10"' "$work/prefix/system.reg"; then
+    make=(--make-template "$work/prefix")
+    grep -q -- '--arch' "$run_wine" && make+=(--arch "${wine_arch[$arch]}")
+    bash "$run_wine" "${make[@]}"
+    (export WINEPREFIX=$work/prefix WINEARCH=${wine_arch[$arch]} WINEDEBUG=-all
+     timeout 60 wine winecfg /v win10 >/dev/null 2>&1; timeout 20 wineserver -k) || true
+    rm -f "$work/prefix/wineserver"
+  fi
+
+  # An empty project that installs the tarball, as a user would (koffi's prebuilt for Windows
+  # given explicitly: this machine is not Windows).
+  rm -rf "$work/app" && mkdir -p "$work/app/test" "$work/results"
+  echo '{ "name": "quickstart-app", "version": "1.0.0", "private": true }' >"$work/app/package.json"
+  (cd "$work/app" && timeout 300 npm install --silent --no-audit --no-fund --force --ignore-scripts \
+    --omit=optional --prefer-offline "$koffi_tgz" "$prebuilt_tgz" "$tarball" >"$work/results/npm-install.log" 2>&1) ||
+    { log "$arch: npm install failed:"; tail -n 20 "$work/results/npm-install.log"; exit 1; }
+  cp "$here"/*.test.js "$here"/helpers.js "$here"/bench.js "$work/app/test/"
+  sed -n '/<!-- quick start -->/,/<!-- \/quick start -->/p' "$pkg/README.md" |
+    sed '1,/^```js$/d; /^```$/,$d' >"$work/app/quickstart.js"
+
+  winpath() { echo "Z:${1//\//\\}"; }
+  export ZD_REPO=$(winpath "$repo")
+  export ZD_BIN=$(winpath "${build_dir[$arch]}/tests/wine/bin")
+  export ZD_RESULTS=$(winpath "$work/results")
+  export ZD_FAKE_DXVA2=$fake_path
+  rm -f "$work/results/"*.tap "$work/results/"*.txt
+  tests=()
+  for t in "$work/app/test/"*.test.js; do tests+=("test/$(basename "$t")"); done
+  set +e
+  (cd "$work/app" && bash "$run_wine" "${wine_opts[@]}" -- "$work/node/bin/node.exe" --test \
+    --test-concurrency=1 --test-timeout=60000 --test-reporter=tap --test-reporter-destination="$(winpath "$work/results/suite.tap")" \
+    "${tests[@]}" >"$work/results/wine.log" 2>&1)
+  rc=$?
+  set -e
+  cat "$work/results/suite.tap" 2>/dev/null | grep -E '^(not ok|ok|# (tests|pass|fail))' | sed "s/^/  [$arch] /"
+  if [ $rc -ne 0 ]; then
+    log "$arch: the suite failed (exit $rc); its output:"
+    grep -v '^ *\(ok\|#\)' "$work/results/suite.tap" 2>/dev/null | head -n 80
+    tail -n 20 "$work/results/wine.log"
+    status=1
+  else
+    log "$arch: passed in $((SECONDS - start)) s"
+  fi
+
+  if [ $bench -eq 1 ]; then
+    (cd "$work/app" && bash "$run_wine" "${wine_opts[@]}" -- "$work/node/bin/node.exe" test/bench.js \
+      >"$work/results/bench.log" 2>&1) || { log "$arch: the benchmark failed"; tail -n 20 "$work/results/bench.log"; status=1; }
+    sed "s/^/  [$arch] /" "$work/results/bench.txt" 2>/dev/null || true
+  fi
+done
+exit $status
