@@ -109,29 +109,39 @@ class DragChild {
     const w = kernel32();
     const tag = `${process.pid}_node_${++DragChild.serial}`;
     const names = ['ready', 'go', 'done', 'stop'].map((n) => `drag_${n}_${tag}`);
-    [this.ready, this.go, this.done, this.stop] = names.map((n, i) => w.CreateEventW(0, i === 0 || i === 3 ? 1 : 0, 0, n));
+    [this.readyEvent, this.goEvent, this.doneEvent, this.stopEvent] = names.map((n, i) => w.CreateEventW(0, i === 0 || i === 3 ? 1 : 0, 0, n));
     this.child = spawn(path.join(env.bin, 'drag_child.exe'), [tag, ...names, String(stepMs), ...script], {
       stdio: 'ignore',
       env: log ? { ...process.env, DRAG_CHILD_LOG: log } : process.env,
     });
     this.exited = new Promise((resolve) => this.child.once('exit', resolve));
-    if (!(await waitHandle(this.ready, 15000))) throw new Error('drag_child.exe did not come up');
+    if (!(await waitHandle(this.readyEvent, 15000))) throw new Error('drag_child.exe did not come up');
   }
 
   async run(timeoutMs = 30000) {
-    kernel32().SetEvent(this.go);
-    if (!(await waitHandle(this.done, timeoutMs))) throw new Error('drag_child.exe did not finish its script');
+    this.play();
+    await this.finished(timeoutMs);
+  }
+
+  // Starts the script without waiting for it.
+  play() {
+    kernel32().SetEvent(this.goEvent);
+  }
+
+  async finished(timeoutMs = 30000) {
+    if (!(await waitHandle(this.doneEvent, timeoutMs))) throw new Error('drag_child.exe did not finish its script');
   }
 
   async stop() {
     const w = kernel32();
     if (this.child) {
-      w.SetEvent(this.stop);
+      w.SetEvent(this.stopEvent);
       const timer = setTimeout(() => this.child.kill(), 5000);
       await this.exited;
       clearTimeout(timer);
     }
-    for (const h of [this.ready, this.go, this.done, this.stop]) if (h) w.CloseHandle(h);
+    for (const h of [this.readyEvent, this.goEvent, this.doneEvent, this.stopEvent]) if (h) w.CloseHandle(h);
+    this.readyEvent = this.goEvent = this.doneEvent = this.stopEvent = 0;
     this.child = null;
   }
 }
