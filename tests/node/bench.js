@@ -1,1 +1,170 @@
 'use strict';
+// The event-loop benchmark, under Wine against the fake monitor (40 ms per get, 50 ms per set):
+//   1. the main thread's event-loop delay during 20 paged gets through the package, beside the
+//      same 20 calls made synchronously on the main thread, as synchronous bindings do;
+//   2. 60 brightness sets over one second: the writes that reach the monitor;
+//   3. the time from drag_child's cursor step to the zone event in JavaScript.
+// Writes its figures to ZD_RESULTS/bench.txt (and bench.json).
+const fs = require('node:fs');
+const path = require('node:path');
+const { monitorEventLoopDelay } = require('node:perf_hooks');
+const koffi = require('koffi');
+const zd = require('zonara-dimora');
+const { env, fakeDxva2, kernel32, DragChild, dragScript, until } = require('./helpers');
+
+const GET_MS = 40;
+const SET_MS = 50;
+const PAGE_DELAY_MS = 50; // the library's wait between the page select and the access
+const CALLS = 20;
+const TRACKER_PASS_MS = 16;
+
+const lines = [];
+const figures = {};
+const say = (line) => {
+  lines.push(line);
+  fs.writeFileSync(path.join(env.results, 'bench.txt'), `${lines.join('\n')}\n`);
+};
+const ms = (ns) => ns / 1e6;
+const sleep = (t) => new Promise((r) => setTimeout(r, t));
+
+function delayFigures(histogram) {
+  return { p50: ms(histogram.percentile(50)), p99: ms(histogram.percentile(99)), max: ms(histogram.max) };
+}
+
+async function eventLoop() {
+  const fake = fakeDxva2();
+  fake.reset();
+  fake.setAccessLatency(GET_MS, SET_MS);
+  const floorMs = CALLS * (SET_MS + PAGE_DELAY_MS + GET_MS); // select (a set), wait, read the data
+
+  // Through the package.
+  const monitor = await zd.openMonitor();
+  await sleep(50);
+  let h = monitorEventLoopDelay({ resolution: 1 });
+  h.enable();
+  let start = performance.now();
+  for (let i = 0; i < CALLS; ++i) await monitor.get('gamma');
+  const asyncWall = performance.now() - start;
+  h.disable();
+  const asyncDelay = delayFigures(h);
+  await monitor.close();
+
+  // The same calls made synchronously on the main thread, one per event-loop turn.
+  const folder = path.dirname(require.resolve('zonara-dimora/package.json'));
+  const dimora = koffi.load(path.join(folder, 'dll', process.arch, 'Dimora_API.dll'));
+  const bind = dimora.func('bool __cdecl init_MCCS(int32_t index, const char16_t *device, int32_t select, int32_t physical)');
+  const free = dimora.func('void __cdecl FreePhysicalMonitor()');
+  const gamma = dimora.func('Monitor_GET_Gamma', 'bool', [koffi.out('uint32_t *'), koffi.out('uint32_t *')]);
+  bind(0, '\\\\.\\DISPLAY1', 0, 0);
+  h = monitorEventLoopDelay({ resolution: 1 });
+  h.enable();
+  start = performance.now();
+  for (let i = 0; i < CALLS; ++i) {
+    await new Promise((r) => setImmediate(r));
+    gamma([0], [0]);
+  }
+  await new Promise((r) => setImmediate(r));
+  const syncWall = performance.now() - start;
+  h.disable();
+  const syncDelay = delayFigures(h);
+  free();
+  fake.setAccessLatency(0, 0);
+
+  figures.eventLoop = { floorMs, asyncWall, asyncDelay, syncWall, syncDelay };
+  const row = (name, d, wall) =>
+    `  ${name.padEnd(12)} p50 ${d.p50.toFixed(2).padStart(7)}  p99 ${d.p99.toFixed(2).padStart(7)}  max ${d.max.toFixed(2).padStart(7)}  wall ${wall.toFixed(0)} ms (${((wall / floorMs - 1) * 100).toFixed(2)} % over the floor)`;
+  say(`event-loop delay (ms) during ${CALLS} paged gets, monitor ${GET_MS} ms per get and ${SET_MS} ms per set, floor ${floorMs} ms:`);
+  say(row('package', asyncDelay, asyncWall));
+  say(row('synchronous', syncDelay, syncWall));
+}
+
+async function slider() {
+  const fake = fakeDxva2();
+  fake.reset();
+  fake.setAccessLatency(GET_MS, SET_MS);
+  const monitor = await zd.openMonitor();
+  fake.clearLog();
+  const sets = [];
+  const start = performance.now();
+  for (let i = 1; i <= 60; ++i) {
+    const due = start + (i * 1000) / 60;
+    while (performance.now() < due) await sleep(Math.max(0, due - performance.now() - 1));
+    sets.push(monitor.set('brightness', i));
+  }
+  await Promise.all(sets);
+  const wall = performance.now() - start;
+  const writes = fake.log().filter((c) => c.op === 'SetMonitorBrightness');
+  await monitor.close();
+  fake.setAccessLatency(0, 0);
+  figures.slider = { sets: 60, writes: writes.length, last: writes.at(-1).value, wall };
+  say(`slider: 60 brightness sets over 1 s gave ${writes.length} writes at the monitor, the last with value ${writes.at(-1).value}; all settled after ${wall.toFixed(0)} ms`);
+}
+
+async function drag() {
+  const layouts = await zd.openLayouts();
+  const w = kernel32();
+  // The relay's stamps and the child's tick counts on one clock: the offset of the two, sampled
+  // at once (GetTickCount counts whole milliseconds).
+  const offsets = [];
+  for (let i = 0; i < 20; ++i) {
+    const before = performance.timeOrigin + performance.now();
+    const tick = w.GetTickCount();
+    offsets.push(before - tick);
+    await sleep(3);
+  }
+  const offset = Math.max(...offsets); // the tick is the floor of the time: its latest fit
+  const samples = [];
+  await layouts.registerDisplay(0, '\\\\.\\DISPLAY1');
+  const path3 = [[500, 300], [520, 320], [700, 800], [720, 820], [1400, 800], [1420, 820], [1400, 300], [1420, 320]];
+  // The steps that enter a new quadrant: the second, third and fourth zone.
+  const entering = ['to:700,800', 'to:1400,800', 'to:1400,300'];
+  for (let round = 0; round < 3; ++round) {
+    const log = path.join(env.results, `drag-child-${round}.log`);
+    fs.rmSync(log, { force: true });
+    const zones = [];
+    const onZone = (e) => zones.push({ ...e, received: performance.timeOrigin + performance.now() });
+    layouts.on('zone', onZone);
+    const child = new DragChild();
+    await child.start(150, dragScript(path3), { log });
+    await layouts.enable(0, 8);
+    let drop = false;
+    layouts.once('drop', () => (drop = true));
+    await child.run();
+    await until(() => drop, 5000, 'the drop');
+    await child.stop();
+    await layouts.disable();
+    layouts.off('zone', onZone);
+    const steps = fs.readFileSync(log, 'utf8').trim().split(/\r?\n/).map((l) => {
+      const [, command] = l.split(' ');
+      return { command, began: Number(/began (\d+)/.exec(l)[1]) };
+    });
+    for (let i = 0; i < entering.length; ++i) {
+      const step = steps.find((s) => s.command === entering[i]);
+      const zone = zones[i + 1];
+      if (step === undefined || zone === undefined) continue;
+      samples.push({ toRelay: zone.time - (step.began + offset), toJs: zone.received - (step.began + offset) });
+    }
+  }
+  await layouts.close();
+  const sorted = (k) => samples.map((s) => s[k]).sort((a, b) => a - b);
+  const stat = (k) => {
+    const v = sorted(k);
+    return { min: v[0], median: v[Math.floor(v.length / 2)], max: v.at(-1) };
+  };
+  figures.drag = { samples: samples.length, toRelay: stat('toRelay'), toJs: stat('toJs'), budget: TRACKER_PASS_MS + 5 };
+  const f = (s) => `min ${s.min.toFixed(1)}  median ${s.median.toFixed(1)}  max ${s.max.toFixed(1)}`;
+  say(`drag: cursor step to zone event over ${samples.length} steps (ms, GetTickCount resolution 1 ms), budget ${TRACKER_PASS_MS + 5}:`);
+  say(`  callback on the relay thread  ${f(figures.drag.toRelay)}`);
+  say(`  handler on the main thread    ${f(figures.drag.toJs)}`);
+}
+
+(async () => {
+  say(`zonara-dimora benchmark, Node ${process.version} ${process.arch} under Wine`);
+  await eventLoop();
+  await slider();
+  await drag();
+  fs.writeFileSync(path.join(env.results, 'bench.json'), JSON.stringify(figures, null, 2));
+})().catch((error) => {
+  say(`benchmark failed: ${error.stack}`);
+  process.exitCode = 1;
+});

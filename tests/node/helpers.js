@@ -8,7 +8,6 @@ const env = {
   repo: process.env.ZD_REPO,
   bin: process.env.ZD_BIN,
   results: process.env.ZD_RESULTS,
-  fakeWhere: process.env.ZD_FAKE_DXVA2 || 'beside',
 };
 
 // ---- the fake dxva2, the same module Dimora_API loaded ----
@@ -28,10 +27,8 @@ const FakeDdcCall = koffi.struct('FakeDdcCall', {
 let fake = null;
 function fakeDxva2() {
   if (fake !== null) return fake;
-  const file = env.fakeWhere === 'system'
-    ? path.join(process.env.SystemRoot || 'C:\\Windows', 'System32', 'dxva2.dll')
-    : 'dxva2.dll';
-  const lib = koffi.load(file);
+  // The system directory's copy, where Dimora_API loads it from (SysWOW64 for a 32-bit process).
+  const lib = koffi.load(path.join(process.env.SystemRoot || 'C:\\Windows', 'System32', 'dxva2.dll'));
   const f = (s) => lib.func(s);
   fake = {
     reset: f('void FakeDdc_Reset()'),

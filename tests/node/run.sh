@@ -40,9 +40,6 @@ arches=()
 for arch in ia32 x64; do
   [ -n "$only" ] && [ "$only" != "$arch" ] && continue
   [ -f "${build_dir[$arch]}/Dimora_API.dll" ] || { log "no ${build_dir[$arch]}: $arch skipped"; continue; }
-  if [ "$arch" = x64 ] && ! grep -q -- '--arch' "$run_wine"; then
-    log "run_wine.sh has no --arch yet: x64 skipped"; continue
-  fi
   arches+=("$arch")
 done
 [ ${#arches[@]} -gt 0 ] || { log "nothing built to test"; exit 1; }
@@ -88,31 +85,18 @@ for arch in "${arches[@]}"; do
   prebuilt_tgz=$(fetch "@koromix/koffi-win32-$arch@$koffi_version")
   node_tgz=$(fetch "${node_spec[$arch]}")
 
-  # Windows Node, with the fake dxva2 where this architecture's Dimora_API looks for it.
+  # Windows Node; the fake dxva2 goes where Dimora_API looks for it, the system directory.
   if [ ! -f "$work/node/bin/node.exe" ] || [ "$node_tgz" -nt "$work/node/bin/node.exe" ]; then
     rm -rf "$work/node" && mkdir -p "$work/node"
     tar xzf "$node_tgz" -C "$work/node" --strip-components=1
   fi
-  fake=${build_dir[$arch]}/tests/wine/bin/dxva2.dll
+  fake=${build_dir[$arch]}/tests/wine/system/dxva2.dll
   wine_opts=(--template "$work/prefix" --timeout 200)
-  if grep -q -- '--system-dll' "$run_wine"; then
-    wine_opts+=(--system-dll "$fake")
-    rm -f "$work/node/bin/dxva2.dll"
-    fake_path=system
-  else
-    cp "$fake" "$work/node/bin/dxva2.dll"
-    fake_path=beside
-  fi
-  if grep -q -- '--arch' "$run_wine"; then wine_opts+=(--arch "${wine_arch[$arch]}"); fi
+  wine_opts+=(--system-dll "$fake" --arch "${wine_arch[$arch]}")
 
-  # A booted prefix that reports Windows 10 (Node refuses older versions), made once.
-  if [ ! -f "$work/prefix/system.reg" ] || ! grep -q '"ProductName"="Microsoft Windows 10"' "$work/prefix/system.reg"; then
-    make=(--make-template "$work/prefix")
-    grep -q -- '--arch' "$run_wine" && make+=(--arch "${wine_arch[$arch]}")
-    bash "$run_wine" "${make[@]}"
-    (export WINEPREFIX=$work/prefix WINEARCH=${wine_arch[$arch]} WINEDEBUG=-all
-     timeout 60 wine winecfg /v win10 >/dev/null 2>&1; timeout 20 wineserver -k) || true
-    rm -f "$work/prefix/wineserver"
+  # A booted prefix (run_wine.sh makes it report Windows 10, which Node needs), made once.
+  if [ ! -f "$work/prefix/system.reg" ]; then
+    bash "$run_wine" --make-template "$work/prefix" --arch "${wine_arch[$arch]}"
   fi
 
   # An empty project that installs the tarball, as a user would (koffi's prebuilt for Windows
@@ -130,7 +114,6 @@ for arch in "${arches[@]}"; do
   export ZD_REPO=$(winpath "$repo")
   export ZD_BIN=$(winpath "${build_dir[$arch]}/tests/wine/bin")
   export ZD_RESULTS=$(winpath "$work/results")
-  export ZD_FAKE_DXVA2=$fake_path
   rm -f "$work/results/"*.tap "$work/results/"*.txt
   tests=()
   for t in "$work/app/test/"*.test.js; do tests+=("test/$(basename "$t")"); done

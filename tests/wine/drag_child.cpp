@@ -207,8 +207,9 @@ void Run(const std::wstring& command) {
   Hold(g_step_ms);
 }
 
-// With DRAG_CHILD_LOG set, each command's cursor and window afterwards go to that file.
-void Trace(const std::wstring& command) {
+// With DRAG_CHILD_LOG set, each command's cursor and window afterwards go to that file, with the
+// tick count when the command began (a host measures from there to what it saw).
+void Trace(const std::wstring& command, DWORD began) {
   static FILE* file = [] {
     const char* path = std::getenv("DRAG_CHILD_LOG");
     return path != nullptr ? std::fopen(path, "a") : nullptr;
@@ -218,8 +219,8 @@ void Trace(const std::wstring& command) {
   GetCursorPos(&p);
   RECT r{};
   GetWindowRect(g_window, &r);
-  std::fprintf(file, "%lu %ls cursor %ld,%ld window %ld,%ld,%ld,%ld\n", GetTickCount(),
-               command.c_str(), p.x, p.y, r.left, r.top, r.right, r.bottom);
+  std::fprintf(file, "%lu %ls cursor %ld,%ld window %ld,%ld,%ld,%ld began %lu\n", GetTickCount(),
+               command.c_str(), p.x, p.y, r.left, r.top, r.right, r.bottom, began);
   std::fflush(file);
 }
 
@@ -228,8 +229,9 @@ DWORD WINAPI InputThread(void*) {
   while (WaitForMultipleObjects(2, waits, FALSE, kLifetimeMs) == WAIT_OBJECT_0 + 1) {
     ResetEvent(g_left_loop);
     for (const std::wstring& command : g_script) {
+      const DWORD began = GetTickCount();
       Run(command);
-      Trace(command);
+      Trace(command, began);
     }
     SetEvent(g_done);
   }
