@@ -12,6 +12,9 @@ packages=(
   mono-mcs imagemagick zip unzip
   nlohmann-json3-dev
 )
+# npm fetches the Windows builds of Node and koffi for the Node package's tests; any nodejs that
+# brings npm will do (a NodeSource nodejs provides it too).
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,4 +20,9 @@ echo "=== dotnet ==="
 start=$SECONDS
 bash tests/dotnet/run.sh
 echo "=== dotnet passed in $((SECONDS - start)) s ==="
-echo "all test presets passed: ${presets[*]} dotnet"
+# The Node package under Wine on both architectures, from both Windows builds above.
+echo "=== node ==="
+start=$SECONDS
+bash tests/node/run.sh
+echo "=== node passed in $((SECONDS - start)) s ==="
+echo "all test presets passed: ${presets[*]} dotnet node"

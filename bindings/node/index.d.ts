@@ -1,0 +1,156 @@
+// zonara-dimora: window layout zones (Zonara_API.dll) and monitor settings over DDC/CI
+// (Dimora_API.dll) for Node.js and Electron on Windows (ia32 and x64).
+/// <reference types="node" />
+import { EventEmitter } from 'events';
+
+/** The readable setting names, as the dimora tool names them. */
+export type SettingName =
+  | 'brightness' | 'contrast' | 'red' | 'green' | 'blue'
+  | 'saturation' | 'volume' | 'display-mode' | 'black-boost'
+  | 'gamma' | 'color-temp' | 'blue-light' | 'od' | 'refresh-rate'
+  | 'power-key' | 'power-indicator' | 'key-lock' | 'aim-type'
+  | 'sn-number' | 'supported-display-modes' | 'model-category'
+  | 'power-mode' | 'factory-reset';
+
+/** Settings that have no getter (write only). */
+export type WriteOnlySetting = 'power-mode' | 'factory-reset';
+/** Settings that have no setter (read only). */
+export type ReadOnlySetting = 'sn-number' | 'supported-display-modes' | 'model-category';
+/** The high-level settings, whose reading includes a minimum. */
+export type RangedSetting = 'brightness' | 'contrast' | 'red' | 'green' | 'blue';
+
+export interface Reading { current: number; maximum: number }
+export interface RangedReading extends Reading { minimum: number }
+
+export interface Rect { left: number; top: number; right: number; bottom: number }
+
+export interface DisplayInfo {
+  /** The display's device name, e.g. "\\\\.\\DISPLAY1". */
+  device: string;
+  primary: boolean;
+  bounds: Rect;
+  workArea: Rect;
+  /** Physical monitors that dxva2 reports behind the display. */
+  physicalMonitors: number;
+  /** Whether a physical monitor is there to talk DDC/CI to. */
+  ddcci: boolean;
+}
+
+export interface OpenMonitorOptions {
+  /** The display's device name (exact case); default the primary display. */
+  device?: string;
+  /** Pick the physical monitor at this index when the display has several. */
+  physicalIndex?: number;
+  /** The host's own number for the monitor (kept by the library). Default 0. */
+  index?: number;
+}
+
+export interface ForegroundEvent {
+  /** The executable file name of the listed application that came to the foreground. */
+  exe: string;
+  /** When the library reported it (ms since the epoch, sub-millisecond precision). */
+  time: number;
+}
+
+/**
+ * The monitor behind a display. Every call is answered by the monitor library's own thread;
+ * while a write of a setting is in flight, later writes of that setting replace each other and
+ * only the latest is sent next (every promise settles, the last value lands). Values are checked
+ * against 0..maximum once a get has told the maximum, against 0..65535 before.
+ */
+export class Monitor extends EventEmitter {
+  readonly device: string;
+  readonly index: number;
+  readonly closed: boolean;
+  get(setting: RangedSetting): Promise<RangedReading>;
+  get(setting: Exclude<SettingName, WriteOnlySetting>): Promise<Reading | RangedReading>;
+  set(setting: 'factory-reset'): Promise<void>;
+  set(setting: Exclude<SettingName, ReadOnlySetting | 'factory-reset'>, value: number): Promise<void>;
+  /** Reads (no value) or writes any VCP code 0..255. */
+  vcp(code: number): Promise<Reading>;
+  vcp(code: number, value: number): Promise<void>;
+  /** Reads and parses the capabilities string; unlocks the gated getters it finds offered. */
+  capabilities(): Promise<{ overdrive: boolean; refreshRate: boolean }>;
+  /** The six serial-number chunks. */
+  serialNumber(options?: { delayMs?: number }): Promise<Reading[]>;
+  /** Lists an application with a display mode (99: the watcher's default); true if it was listed already. */
+  setAppMode(exe: string, mode: number, options?: { keep?: boolean }): Promise<boolean>;
+  removeAppMode(exe: string): Promise<boolean>;
+  clearAppModes(): Promise<void>;
+  /** Starts the foreground watcher; it emits 'foreground' and sets the listed display modes. */
+  watch(defaultMode?: number): Promise<boolean>;
+  unwatch(): Promise<boolean>;
+  /** Waits for every earlier call, then releases the monitor and the watcher. Harmless twice. */
+  close(): Promise<void>;
+
+  on(event: 'foreground', listener: (e: ForegroundEvent) => void): this;
+  on(event: 'close', listener: () => void): this;
+  once(event: 'foreground', listener: (e: ForegroundEvent) => void): this;
+  once(event: 'close', listener: () => void): this;
+}
+
+export interface LayoutMessage {
+  /** The library's text ("081", "000", "HKEY", "ESC", "mouseclick"); null for a resend before any. */
+  text: string | null;
+  /** When the library sent it (ms since the epoch, sub-millisecond precision). */
+  time: number;
+}
+export interface ZoneEvent extends LayoutMessage {
+  text: string;
+  slot: number;
+  template: number;
+  zone: number;
+}
+
+/** Window layout zones. Enabled layouts and installed hooks keep the process alive unless unref()'d. */
+export class Layouts extends EventEmitter {
+  readonly closed: boolean;
+  /** Registers a display (e.g. "\\\\.\\DISPLAY1") under a slot 0..9; stores its work area. */
+  registerDisplay(slot: number, device: string): Promise<boolean>;
+  /** Selects the slot's template 0..13, or 14 for its customised layout. */
+  setTemplate(slot: number, template: number): Promise<void>;
+  template(slot: number): Promise<number>;
+  workArea(slot: number): Promise<Rect>;
+  setCustomTemplate(slot: number, template: number): Promise<void>;
+  setShift(slot: number, which: 1 | 2, template: number, shift: number): Promise<void>;
+  /** Stores free rectangle row 0..3 (shared by all slots) and sets the slot's template. */
+  setFreeRect(slot: number, template: number, row: number, rect: { x: number; y: number; width: number; height: number }): Promise<void>;
+  /** Copies the slot's template to the slots with the same work area; the highest such slot or -1. */
+  cloneOf(slot: number): Promise<number>;
+  isCloneTopology(): Promise<boolean>;
+  /** Enables layouts with the slot's template; true when the hook was installed. */
+  enable(slot: number, template: number): Promise<boolean>;
+  disable(): Promise<boolean>;
+  /** Left Shift + S emits 'shortcut', any key release 'escape'. */
+  watchShortcut(): Promise<boolean>;
+  unwatchShortcut(): Promise<boolean>;
+  /** Button releases emit 'escape'; with click: true, left presses emit 'click' instead. */
+  watchMouse(options?: { click?: boolean }): Promise<boolean>;
+  unwatchMouse(): Promise<boolean>;
+  /** Maximizes the application's window, then moves it into quadrant 1..4. */
+  placeApp(target: string | number, quadrant: number): Promise<number>;
+  /** Sends the last message again. */
+  resend(): Promise<number>;
+  ref(): this;
+  unref(): this;
+  /** Tears down layouts and every hook. Harmless twice. */
+  close(): Promise<void>;
+
+  on(event: 'zone', listener: (e: ZoneEvent) => void): this;
+  on(event: 'drop' | 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
+  on(event: 'close', listener: () => void): this;
+  once(event: 'zone', listener: (e: ZoneEvent) => void): this;
+  once(event: 'drop' | 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
+  once(event: 'close', listener: () => void): this;
+}
+
+/** Opens the monitor behind a display; one monitor is open at a time. */
+export function openMonitor(options?: OpenMonitorOptions): Promise<Monitor>;
+/** The displays with their DDC/CI state. */
+export function displays(): Promise<DisplayInfo[]>;
+/** Whether an active monitor of the build's maker is attached. */
+export function makerAttached(): Promise<boolean>;
+/** Opens the layouts; one set is open at a time. */
+export function openLayouts(): Promise<Layouts>;
+/** Every setting name. */
+export const settings: readonly SettingName[];

@@ -37,10 +37,17 @@ async function eventLoop() {
   fake.setAccessLatency(GET_MS, SET_MS);
   const floorMs = CALLS * (SET_MS + PAGE_DELAY_MS + GET_MS); // select (a set), wait, read the data
 
+  // The same time with nothing running: what this machine's scheduling gives an idle loop.
+  let h = monitorEventLoopDelay({ resolution: 1 });
+  h.enable();
+  await sleep(floorMs);
+  h.disable();
+  const idleDelay = delayFigures(h);
+
   // Through the package.
   const monitor = await zd.openMonitor();
   await sleep(50);
-  let h = monitorEventLoopDelay({ resolution: 1 });
+  h = monitorEventLoopDelay({ resolution: 1 });
   h.enable();
   let start = performance.now();
   for (let i = 0; i < CALLS; ++i) await monitor.get('gamma');
@@ -70,10 +77,11 @@ async function eventLoop() {
   free();
   fake.setAccessLatency(0, 0);
 
-  figures.eventLoop = { floorMs, asyncWall, asyncDelay, syncWall, syncDelay };
+  figures.eventLoop = { floorMs, idleDelay, asyncWall, asyncDelay, syncWall, syncDelay };
   const row = (name, d, wall) =>
     `  ${name.padEnd(12)} p50 ${d.p50.toFixed(2).padStart(7)}  p99 ${d.p99.toFixed(2).padStart(7)}  max ${d.max.toFixed(2).padStart(7)}  wall ${wall.toFixed(0)} ms (${((wall / floorMs - 1) * 100).toFixed(2)} % over the floor)`;
   say(`event-loop delay (ms) during ${CALLS} paged gets, monitor ${GET_MS} ms per get and ${SET_MS} ms per set, floor ${floorMs} ms:`);
+  say(`  ${'idle loop'.padEnd(12)} p50 ${idleDelay.p50.toFixed(2).padStart(7)}  p99 ${idleDelay.p99.toFixed(2).padStart(7)}  max ${idleDelay.max.toFixed(2).padStart(7)}  (no calls, same time; the sampling timer's own 1 ms is included in every figure)`);
   say(row('package', asyncDelay, asyncWall));
   say(row('synchronous', syncDelay, syncWall));
 }

@@ -19,6 +19,10 @@ test('the setting table mirrors dimora\'s, row for row', () => {
   const { ROWS } = require(path.join(packageLib, 'settings.js'));
   assert.deepEqual(ROWS, rows);
   assert.deepEqual(require('zonara-dimora').settings, rows.map((r) => r[0]));
+  // The declarations name the same settings.
+  const types = fs.readFileSync(path.join(packageLib, '..', 'index.d.ts'), 'utf8');
+  const union = /export type SettingName =([^;]+);/.exec(types)[1];
+  assert.deepEqual([...union.matchAll(/'([^']+)'/g)].map((m) => m[1]), rows.map((r) => r[0]));
 });
 
 test('a platform the package cannot serve gets a clear error', () => {
