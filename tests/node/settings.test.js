@@ -11,9 +11,9 @@ const packageLib = path.dirname(require.resolve('zonara-dimora/lib/settings.js')
 test('the setting table mirrors dimora\'s, row for row', () => {
   const header = fs.readFileSync(path.join(env.repo, 'tools', 'dimora', 'settings_table.h'), 'utf8');
   const body = header.slice(header.indexOf('#define DIMORA_SETTINGS(X)')).replace(/\\\r?\n/g, ' ');
-  const rows = [...body.matchAll(/X\(\s*"([^"]+)",\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),/g)].map(
-    ([, name, get, getter, set, setter, gated]) =>
-      [name, get, getter === 'nullptr' ? null : getter, set, setter === 'nullptr' ? null : setter, gated === 'true'],
+  const rows = [...body.matchAll(/X\(\s*"([^"]+)",\s*"([^"]+)",\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),/g)].map(
+    ([, name, code, get, getter, set, setter, gated]) =>
+      [name, code, get, getter === 'nullptr' ? null : getter, set, setter === 'nullptr' ? null : setter, gated === 'true'],
   );
   assert.ok(rows.length > 20, `parsed ${rows.length} rows of the header`);
   const { ROWS } = require(path.join(packageLib, 'settings.js'));
