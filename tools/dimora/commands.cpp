@@ -724,10 +724,10 @@ LoadedFile ReadProfile(const std::wstring& path) {
   }
   if (size > profile::kMaxProfileBytes) {
     loaded.failure = ProfileProblems(
-        loaded.file,
-        {profile::Problem{{1, 1},
-                          "a profile of at most " + std::to_string(profile::kMaxProfileBytes) +
-                              " bytes; this file has " + std::to_string(size)}});
+        loaded.file, {profile::Problem{{1, 1},
+                                       "expected a profile of at most " +
+                                           std::to_string(profile::kMaxProfileBytes) +
+                                           " bytes; this file has " + std::to_string(size)}});
     return loaded;
   }
   profile::Parsed parsed = profile::Parse(text);

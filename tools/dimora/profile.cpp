@@ -477,7 +477,8 @@ Parsed ParseDumpVcp(std::string_view text) {
     auto report = [&](std::string_view at, std::string message) {
       if (result.problems.size() < kMaxProblems) {
         const size_t column = at.empty() ? 0 : static_cast<size_t>(at.data() - line.data());
-        result.problems.push_back(Problem{LocationOf(text, offset + column), std::move(message)});
+        result.problems.push_back(
+            Problem{LocationOf(text, offset + column), "expected " + std::move(message)});
       }
     };
     if (words[0] != "VCP") {
@@ -532,7 +533,7 @@ Parsed ParseDumpVcp(std::string_view text) {
   }
   if (result.problems.empty() && profile.settings.empty() && profile.skipped.empty()) {
     result.problems.push_back(
-        Problem{{1, 1}, "a JSON profile, or a dumpvcp text profile with 'VCP' lines"});
+        Problem{{1, 1}, "expected a JSON profile, or a dumpvcp text profile with 'VCP' lines"});
   }
   if (result.problems.empty()) result.profile = std::move(profile);
   return result;
@@ -569,7 +570,8 @@ Parsed Parse(std::string_view text) {
   if (text.size() > kMaxProfileBytes) {
     Parsed result;
     result.problems.push_back(Problem{{1, 1},
-                                      "a profile of at most " + std::to_string(kMaxProfileBytes) +
+                                      "expected a profile of at most " +
+                                          std::to_string(kMaxProfileBytes) +
                                           " bytes; this file has " + std::to_string(text.size())});
     return result;
   }

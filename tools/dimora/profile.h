@@ -94,7 +94,7 @@ enum class Outcome : uint8_t { Changed, Unchanged, Failed, WouldChange };
 std::string_view OutcomeName(Outcome outcome);  // "changed", "unchanged", "failed", "would change"
 
 struct Step {
-  const Entry* entry = nullptr;
+  const Entry* entry = nullptr;  // into the profile given to Restore, which must outlive the report
   Outcome outcome = Outcome::Failed;
   bool read = false;    // `before` is known
   uint32_t before = 0;  // the monitor's value before the write (or now, for a dry run)
