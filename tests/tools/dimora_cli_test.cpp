@@ -237,6 +237,18 @@ TEST(DimoraCliParse, CarriesValuesAndOptions) {
   EXPECT_EQ(Parse({"serial"}).invocation.delay_ms, kDefaultSerialDelayMs);
 
   EXPECT_EQ(Parse({"help", "serial"}).invocation.help_topic, "serial");
+  EXPECT_EQ(Parse({"help", "load"}).invocation.help_topic, "load");
+
+  r = Parse({"set", "brightness", "-0x10"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.invocation.relative);
+  EXPECT_TRUE(r.invocation.decrease);
+  EXPECT_EQ(r.invocation.value, 16u);
+  r = Parse({"load", "--all", "C:\\profiles", "--json", "--force"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.invocation.path, "C:\\profiles");
+  EXPECT_TRUE(r.invocation.all && r.invocation.json && r.invocation.force);
+  EXPECT_FALSE(r.invocation.dry_run);
   EXPECT_EQ(Parse({"caps", "--help"}).invocation.help_topic, "caps");
   EXPECT_EQ(Parse({"help"}).invocation.help_topic, "");
 }
@@ -326,7 +338,8 @@ TEST(DimoraCliSettings, EveryNamedSettingWithItsAccess) {
 
 TEST(DimoraCliHelp, EveryCommandHasHelp) {
   const std::string overview = HelpText("");
-  for (const char* command : {"list", "get", "set", "vcp", "caps", "serial", "help"}) {
+  for (const char* command :
+       {"list", "get", "set", "vcp", "caps", "serial", "save", "load", "help"}) {
     EXPECT_TRUE(IsCommandName(command)) << command;
     EXPECT_NE(HelpText(command).find(std::string("usage: dimora")), std::string::npos) << command;
     EXPECT_NE(overview.find(std::string("  ") + command), std::string::npos) << command;

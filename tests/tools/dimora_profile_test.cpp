@@ -159,7 +159,10 @@ TEST(DimoraProfileWrite, ReadsBackAsWritten) {
   const std::string text = Write(p);
   EXPECT_NE(text.find("  \"format\": \"dimora-profile\",\n  \"version\": 1,\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("\"code\": \"0xE7:01\""), std::string::npos) << text;
+  EXPECT_NE(text.find("  \"settings\": [\n    {\"name\":\"brightness\",\"code\":\"0x10\",\"value\":40,"
+                      "\"max\":100},\n    {\"name\":\"gamma\","),
+            std::string::npos)
+      << text;
   const Parsed back = Parse(text);
   ASSERT_TRUE(back.profile.has_value()) << back.problems[0].message;
   EXPECT_EQ(back.profile->display, p.display);
@@ -167,7 +170,7 @@ TEST(DimoraProfileWrite, ReadsBackAsWritten) {
   EXPECT_EQ(back.profile->serial, p.serial);
   ASSERT_EQ(back.profile->settings.size(), 2u);
   EXPECT_EQ(back.profile->settings[1].value, 4294967295u);
-  EXPECT_EQ(back.profile->settings[1].at.line, 20u) << "the value's line in the written file";
+  EXPECT_EQ(back.profile->settings[1].at.line, 12u) << "the value's line in the written file";
 
   p.serial.reset();
   const Parsed no_serial = Parse(Write(p));

@@ -581,15 +581,7 @@ Parsed Parse(std::string_view text) {
 }
 
 std::string Write(const Profile& profile) {
-  Json settings = Json::array();
-  for (const Entry& e : profile.settings) {
-    Json item;
-    item["name"] = e.setting->name;
-    item["code"] = e.setting->code;
-    item["value"] = e.value;
-    if (e.maximum) item["max"] = *e.maximum;
-    settings.push_back(std::move(item));
-  }
+  constexpr auto kReplace = Json::error_handler_t::replace;
   Json doc;
   doc["format"] = kFormatName;
   doc["version"] = kFormatVersion;
@@ -597,8 +589,23 @@ std::string Write(const Profile& profile) {
   doc["display"] = profile.display;
   doc["monitor"] = {{"description", profile.description},
                     {"serial", profile.serial ? Json(*profile.serial) : Json(nullptr)}};
-  doc["settings"] = std::move(settings);
-  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  doc["settings"] = Json::array();
+  std::string text = doc.dump(2, ' ', false, kReplace);
+  // One line per setting: a profile reads (and diffs) like a table.
+  std::string items;
+  for (const Entry& e : profile.settings) {
+    Json item;
+    item["name"] = e.setting->name;
+    item["code"] = e.setting->code;
+    item["value"] = e.value;
+    if (e.maximum) item["max"] = *e.maximum;
+    items.append(items.empty() ? "\n    " : ",\n    ").append(item.dump(-1, ' ', false, kReplace));
+  }
+  if (!items.empty()) {
+    const size_t empty = text.rfind("[]");  // the settings array, the document's last value
+    text.replace(empty, 2, "[" + items + "\n  ]");
+  }
+  return text + "\n";
 }
 
 // ---- restoring ----
