@@ -238,6 +238,38 @@ void CheckRoundTrip() {
   CheckEq(WritesInLog(), 0, "a second load writes nothing");
 }
 
+void CheckSaveEdges() {
+  FakeDdc_Reset();
+  // Items the capabilities do not list are left out of the profile.
+  FakeDdc_SetCapabilities("(prot(monitor)vcp(10 12 E0(03 06) E1 E2 E7(00 01 02) E8)mccs_ver(2.2))");
+  const std::string file = TempFile(L"edge.json");
+  RunResult r = Run({"save", file});
+  const auto saved = ReadProfile(file);
+  bool gated_left_out = saved.has_value() && saved->settings.size() == 13;
+  for (size_t i = 0; gated_left_out && i < saved->settings.size(); ++i) {
+    const std::string_view name = saved->settings[i].setting->name;
+    gated_left_out = name != "key-lock" && name != "power-key" && name != "power-indicator" &&
+                     name != "od" && name != "refresh-rate";
+  }
+  Check(r.status == kExitOk && gated_left_out,
+        "save leaves out the page E0 items the capabilities do not list", Describe(r));
+
+  // A failed read: no profile, and the one already there stays as it was.
+  const std::string before = ReadFileText(Wide(file));
+  FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0x62, 1);
+  r = Run({"save", file});
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(Wide(file + ".tmp*").c_str(), &found);
+  const bool temp_left = search != INVALID_HANDLE_VALUE;
+  if (temp_left) FindClose(search);
+  Check(r.status == 1 && Contains(r.err, "reading volume failed") &&
+            Contains(r.err, "no profile was written") && ReadFileText(Wide(file)) == before &&
+            !temp_left,
+        "a save whose read fails keeps the existing profile and leaves no temporary file",
+        Describe(r));
+  DeleteFileW(Wide(file).c_str());
+}
+
 void CheckBadProfiles() {
   FakeDdc_Reset();
   const std::string file = TempFile(L"bad.json");
@@ -416,6 +448,7 @@ void BenchRestore() {
 
 void RunProfilesGroup(const wine_host::Options&) {
   CheckRoundTrip();
+  CheckSaveEdges();
   CheckBadProfiles();
   CheckForceDryRunAndFailures();
   CheckRelativeSet();
