@@ -190,3 +190,36 @@ test('the event loop stays free while paged calls take the monitor time', async 
     assert.ok(maxMs < 60, `event-loop delay max ${maxMs.toFixed(1)} ms`);
   }, { latency: [40, 50] });
 });
+
+test('the foreground watcher: a listed application comes to the front', async () => {
+  const { spawn } = require('node:child_process');
+  const path = require('node:path');
+  const { env, kernel32, waitHandle, until } = require('./helpers');
+  await withMonitor(async (m) => {
+    const w = kernel32();
+    const exe = 'Foreground_Child.exe';
+    assert.equal(await m.setAppMode(exe, 3), false, 'appended');
+    assert.equal(await m.setAppMode(exe, 4, { keep: true }), true, 'already listed, mode kept');
+    const seen = [];
+    m.on('foreground', (e) => seen.push(e));
+    assert.equal(await m.watch(99), true);
+    const tag = `${process.pid}_fg`;
+    const ready = w.CreateEventW(0, 1, 0, `fg_ready_${tag}`);
+    const exit = w.CreateEventW(0, 1, 0, `fg_exit_${tag}`);
+    const child = spawn(path.join(env.bin, exe), ['3', `fg_ready_${tag}`, `fg_exit_${tag}`], { stdio: 'ignore' });
+    try {
+      assert.ok(await waitHandle(ready, 15000), 'the child raised its foreground event');
+      await until(() => seen.length > 0, 5000, 'the foreground event');
+      assert.equal(seen[0].exe, exe);
+      await until(() => fake.log().some((c) => c.op === 'SetVCPFeature' && c.code === 0xe2), 5000, 'the display mode write');
+      assert.equal(fake.register(0xe2).current, 3, 'the listed mode was written');
+    } finally {
+      w.SetEvent(exit);
+      await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
+      w.CloseHandle(ready);
+      w.CloseHandle(exit);
+    }
+    assert.equal(await m.unwatch(), true);
+    assert.equal(await m.removeAppMode(exe), true);
+  });
+});

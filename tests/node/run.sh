@@ -94,10 +94,14 @@ for arch in "${arches[@]}"; do
   wine_opts=(--template "$work/prefix" --timeout 200)
   wine_opts+=(--system-dll "$fake" --arch "${wine_arch[$arch]}")
 
-  # A booted prefix (run_wine.sh makes it report Windows 10, which Node needs), made once.
-  if [ ! -f "$work/prefix/system.reg" ]; then
-    bash "$run_wine" --make-template "$work/prefix" --arch "${wine_arch[$arch]}"
+  # A booted prefix (run_wine.sh makes it report Windows 10, which Node needs): the one the
+  # workflow of this architecture made, else one of our own, made once.
+  prefix=${build_dir[$arch]}/tests/wine/prefix-template
+  if [ ! -f "$prefix/system.reg" ]; then
+    prefix=$work/prefix
+    [ -f "$prefix/system.reg" ] || bash "$run_wine" --make-template "$prefix" --arch "${wine_arch[$arch]}"
   fi
+  wine_opts[1]=$prefix
 
   # An empty project that installs the tarball, as a user would (koffi's prebuilt for Windows
   # given explicitly: this machine is not Windows).
