@@ -24,6 +24,18 @@ struct SimThread {
   bool closed = false;
   uint32_t id = 0;
   std::thread thread;
+  // Serial threads only, guarded by the turn's mutex.
+  bool serial = false;
+  bool waiting_for_turn = false;  // parked at a platform call until the main thread hands it the turn
+  bool ended = false;
+};
+
+// A handle the platform issued: how often it was handed out and released (a physical monitor's
+// fixed handle can be handed out again after its release).
+struct LedgerEntry {
+  std::string kind;
+  int issued = 0;
+  int released = 0;
 };
 
 struct SimEvent {
@@ -61,6 +73,17 @@ struct World {
   std::condition_variable sent_cv;
   std::map<uint32_t, std::deque<std::shared_ptr<SentMessage>>> sent;
   std::atomic<int> running_threads{0};
+  // The handle ledger.
+  std::map<uintptr_t, LedgerEntry> ledger;
+  std::vector<std::string> violations;
+  std::map<plat::Handle, int> physical_alias;  // fresh physical-monitor handle -> Desktop::ddc index
+  // Serial threads: whose turn it is (a thread id), guarded by turn_mu.
+  std::mutex turn_mu;
+  std::condition_variable turn_cv;
+  bool serial = false;
+  uint32_t serial_main = 0;
+  uint32_t turn = 0;
+  std::vector<std::shared_ptr<SimThread>> serial_threads;  // creation order, until they end
 };
 
 World& W() {
@@ -70,6 +93,8 @@ World& W() {
 
 std::atomic<uint32_t> g_next_thread_id{100};
 thread_local uint32_t t_thread_id = 0;
+thread_local SimThread* t_serial = nullptr;  // this thread's record when it is a serial thread
+thread_local int t_world_locks = 0;          // depth of this thread's hold on World::mu
 
 uint32_t ThisThread() {
   if (t_thread_id == 0) t_thread_id = g_next_thread_id++;
@@ -84,6 +109,45 @@ void* NewHandle() {
 
 int64_t H(const void* handle) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(handle)); }
 
+std::string Hex(const void* handle) {
+  std::ostringstream out;
+  out << "0x" << std::hex << reinterpret_cast<uintptr_t>(handle);
+  return out.str();
+}
+
+// A serial thread waits here for its turn; the main thread runs meanwhile. Not while the thread
+// holds World::mu: the main thread would block on it.
+void AwaitTurn() {
+  SimThread* me = t_serial;
+  if (me == nullptr || t_world_locks != 0) return;
+  World& w = W();
+  std::unique_lock<std::mutex> lock(w.turn_mu);
+  me->waiting_for_turn = true;
+  w.turn = w.serial_main;
+  w.turn_cv.notify_all();
+  w.turn_cv.wait(lock, [&] { return w.turn == me->id; });
+  me->waiting_for_turn = false;
+}
+
+// Hands the turn to a serial thread and waits until it gives it back (at its next platform call
+// or its end). False when the thread is not waiting for a turn (suspended, or ended).
+bool GiveTurn(const std::shared_ptr<SimThread>& thread) {
+  World& w = W();
+  {
+    std::lock_guard<std::mutex> tl(thread->mu);
+    if (thread->suspend_count > 0) return false;
+  }
+  std::unique_lock<std::mutex> lock(w.turn_mu);
+  // A thread just created or resumed reaches its first platform call at once.
+  if (!w.turn_cv.wait_for(lock, std::chrono::seconds(2),
+                          [&] { return thread->waiting_for_turn || thread->ended; }) ||
+      thread->ended)
+    return false;
+  w.turn = thread->id;
+  w.turn_cv.notify_all();
+  w.turn_cv.wait(lock, [&] { return w.turn == w.serial_main; });
+  return true;
+}
 // Logs a call and tells whether an injected failure applies to it. Call with the lock held.
 bool Record(const std::string& op, std::vector<int64_t> args, std::u16string text = {}) {
   World& w = W();
@@ -102,7 +166,62 @@ bool Record(const std::string& op, std::vector<int64_t> args, std::u16string tex
   return true;
 }
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+// World::mu held for a scope; a serial thread first waits for its turn, so every platform call is
+// a point where the main thread may run.
+class Lock {
+ public:
+  explicit Lock(std::recursive_mutex& mu) : mu_(mu) {
+    AwaitTurn();
+    mu_.lock();
+    ++t_world_locks;
+  }
+  ~Lock() {
+    --t_world_locks;
+    mu_.unlock();
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  std::recursive_mutex& mu_;
+};
+
+// The ledger; call with World::mu held.
+void Issue(const char* kind, const void* handle) {
+  LedgerEntry& entry = W().ledger[reinterpret_cast<uintptr_t>(handle)];
+  entry.kind = kind;
+  ++entry.issued;
+}
+
+bool IsReleased(const void* handle) {
+  auto it = W().ledger.find(reinterpret_cast<uintptr_t>(handle));
+  return it != W().ledger.end() && it->second.released >= it->second.issued;
+}
+
+// A call that takes a handle the platform issued earlier: it must not have been released.
+void Use(const char* op, const void* handle) {
+  if (handle == nullptr || !IsReleased(handle)) return;
+  W().violations.push_back(std::string(op) + " received " + W().ledger[reinterpret_cast<uintptr_t>(handle)].kind +
+                           " " + Hex(handle) + ", already released");
+}
+
+// A release must name a handle that is open; true when it does.
+bool CheckRelease(const char* op, const void* handle) {
+  if (handle == nullptr) return false;
+  auto it = W().ledger.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == W().ledger.end()) {
+    W().violations.push_back(std::string(op) + " of " + Hex(handle) + ", never issued");
+    return false;
+  }
+  if (it->second.released >= it->second.issued) {
+    W().violations.push_back(std::string(op) + " of " + it->second.kind + " " + Hex(handle) +
+                             ", already released");
+    return false;
+  }
+  return true;
+}
+
+void MarkReleased(const void* handle) { ++W().ledger[reinterpret_cast<uintptr_t>(handle)].released; }
 
 int MonitorIndex(plat::Monitor monitor) {
   auto value = reinterpret_cast<uintptr_t>(monitor);
@@ -117,10 +236,26 @@ SimWindow* FindWindow(plat::Window window) {
   return nullptr;
 }
 
+int DdcIndex(plat::Handle handle) {
+  if (handle == nullptr) return -1;
+  auto alias = W().physical_alias.find(handle);
+  if (alias != W().physical_alias.end()) return alias->second;
+  auto& ddc = W().desktop.ddc;
+  for (size_t i = 0; i < ddc.size(); ++i)
+    if (ddc[i].handle == handle) return static_cast<int>(i);
+  return -1;
+}
+
+// The monitor that answers a DDC/CI operation on `handle`, or null: unknown handle, a fresh handle
+// already destroyed, or a monitor that stopped answering.
 DdcMonitor* FindDdc(plat::Handle handle) {
-  for (auto& ddc : W().desktop.ddc)
-    if (handle != nullptr && ddc.handle == handle) return &ddc;
-  return nullptr;
+  const int index = DdcIndex(handle);
+  if (index < 0 || index >= static_cast<int>(W().desktop.ddc.size())) return nullptr;
+  if (W().desktop.fresh_physical_handles && W().physical_alias.count(handle) &&
+      IsReleased(handle))
+    return nullptr;
+  DdcMonitor& ddc = W().desktop.ddc[index];
+  return ddc.unresponsive ? nullptr : &ddc;
 }
 
 void CopyText(char16_t* out, size_t units, const std::u16string& text) {
@@ -160,6 +295,15 @@ void Reset() {
   w.snapshots.clear();
   w.processes.clear();
   w.events.clear();
+  w.ledger.clear();
+  w.violations.clear();
+  w.physical_alias.clear();
+  {
+    std::lock_guard<std::mutex> turn(w.turn_mu);
+    w.serial = false;
+    // Serial threads left behind keep waiting for a turn nobody gives; they are forgotten here.
+    w.serial_threads.clear();
+  }
   // Threads still running belong to a test that did not tear down; they keep their records.
   for (auto it = w.threads.begin(); it != w.threads.end();) {
     std::lock_guard<std::mutex> tl(it->second->mu);
@@ -212,6 +356,14 @@ void MoveWindowTo(plat::Window window, plat::Rect rect) {
   if (SimWindow* w = FindWindow(window)) w->rect = rect;
 }
 
+void DestroyWindow(plat::Window window) {
+  Lock lock(W().mu);
+  auto& windows = W().desktop.windows;
+  windows.erase(std::remove_if(windows.begin(), windows.end(),
+                               [&](const auto& entry) { return entry.first == window; }),
+                windows.end());
+}
+
 plat::Rect WindowRect(plat::Window window) {
   Lock lock(W().mu);
   SimWindow* w = FindWindow(window);
@@ -244,6 +396,11 @@ int AddPhysicalMonitor(int monitor_index) {
 }
 
 DdcMonitor& Ddc(int index) { return W().desktop.ddc.at(index); }
+
+int DdcIndexOf(plat::Handle handle) {
+  Lock lock(W().mu);
+  return DdcIndex(handle);
+}
 
 void FailNext(const std::string& op, int count) {
   Lock lock(W().mu);
@@ -286,6 +443,18 @@ void ClearLog() {
   Lock lock(W().mu);
   W().log.clear();
   W().counts.clear();
+}
+
+size_t LogSize() {
+  Lock lock(W().mu);
+  return W().log.size();
+}
+
+std::vector<Call> LogFrom(size_t first) {
+  Lock lock(W().mu);
+  const auto& log = W().log;
+  if (first >= log.size()) return {};
+  return std::vector<Call>(log.begin() + static_cast<std::ptrdiff_t>(first), log.end());
 }
 
 void SetQuiet(const std::vector<std::string>& ops) {
@@ -403,6 +572,66 @@ void PumpSentMessages() {
 
 int RunningThreads() { return W().running_threads.load(); }
 
+void SetSerialThreads(bool serial) {
+  World& w = W();
+  std::lock_guard<std::mutex> lock(w.turn_mu);
+  w.serial = serial;
+  w.serial_main = ThisThread();
+  w.turn = w.serial_main;
+}
+
+int StepSerialThreads(int rounds) {
+  int turns = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::shared_ptr<SimThread>> threads;
+    {
+      std::lock_guard<std::mutex> lock(W().turn_mu);
+      auto& list = W().serial_threads;
+      list.erase(std::remove_if(list.begin(), list.end(), [](const auto& t) { return t->ended; }),
+                 list.end());
+      threads = list;
+    }
+    for (const auto& thread : threads) turns += GiveTurn(thread) ? 1 : 0;
+  }
+  return turns;
+}
+
+bool FinishSerialThreads(int max_rounds) {
+  for (int round = 0; round < max_rounds; ++round) {
+    {
+      std::lock_guard<std::mutex> lock(W().turn_mu);
+      bool any = false;
+      for (const auto& t : W().serial_threads) any = any || !t->ended;
+      if (!any) return true;
+    }
+    if (StepSerialThreads(1) == 0) {
+      // Nothing could take a turn (a suspended thread never resumed): it cannot end.
+      std::lock_guard<std::mutex> lock(W().turn_mu);
+      for (const auto& t : W().serial_threads)
+        if (!t->ended) return false;
+      return true;
+    }
+  }
+  std::lock_guard<std::mutex> lock(W().turn_mu);
+  for (const auto& t : W().serial_threads)
+    if (!t->ended) return false;
+  return true;
+}
+
+std::vector<OpenHandle> OpenHandles() {
+  Lock lock(W().mu);
+  std::vector<OpenHandle> open;
+  for (const auto& [value, entry] : W().ledger)
+    for (int i = entry.released; i < entry.issued; ++i)
+      open.push_back({entry.kind, reinterpret_cast<plat::Handle>(value)});
+  return open;
+}
+
+std::vector<std::string> HandleViolations() {
+  Lock lock(W().mu);
+  return W().violations;
+}
+
 }  // namespace sim
 
 // ---------------------------------------------------------------------------------------------
@@ -410,8 +639,12 @@ int RunningThreads() { return W().running_threads.load(); }
 
 namespace plat {
 using sim::H;
+using sim::CheckRelease;
+using sim::Issue;
 using sim::Lock;
+using sim::MarkReleased;
 using sim::Record;
+using sim::Use;
 using sim::W;
 
 WinEventHook SetWinEventHook(uint32_t event_min, uint32_t event_max, WinEventProc proc,
@@ -419,6 +652,7 @@ WinEventHook SetWinEventHook(uint32_t event_min, uint32_t event_max, WinEventPro
   Lock lock(W().mu);
   if (Record("SetWinEventHook", {event_min, event_max, flags})) return nullptr;
   auto handle = static_cast<WinEventHook>(sim::NewHandle());
+  Issue("window-event hook", handle);
   W().desktop.win_event_hooks.push_back(
       sim::WinEventHookRecord{handle, event_min, event_max, flags, proc, sim::ThisThread()});
   return handle;
@@ -427,11 +661,13 @@ WinEventHook SetWinEventHook(uint32_t event_min, uint32_t event_max, WinEventPro
 bool UnhookWinEvent(WinEventHook hook) {
   Lock lock(W().mu);
   if (Record("UnhookWinEvent", {H(hook)})) return false;
+  if (!CheckRelease("UnhookWinEvent", hook)) return false;
   for (auto& h : W().desktop.win_event_hooks)
     if (h.handle == hook && h.live) {
       // As on Windows: only the thread that installed a window-event hook can remove it.
       if (h.thread != sim::ThisThread()) return false;
       h.live = false;
+      MarkReleased(hook);
       return true;
     }
   return false;
@@ -441,6 +677,7 @@ Hook SetWindowsHookExW(int32_t id, LowLevelHookProc proc) {
   Lock lock(W().mu);
   if (Record("SetWindowsHookExW", {id})) return nullptr;
   auto handle = static_cast<Hook>(sim::NewHandle());
+  Issue("low-level hook", handle);
   W().desktop.low_level_hooks.push_back(
       sim::LowLevelHookRecord{handle, id, proc, sim::ThisThread()});
   return handle;
@@ -449,9 +686,11 @@ Hook SetWindowsHookExW(int32_t id, LowLevelHookProc proc) {
 bool UnhookWindowsHookEx(Hook hook) {
   Lock lock(W().mu);
   if (Record("UnhookWindowsHookEx", {H(hook)})) return false;
+  if (!CheckRelease("UnhookWindowsHookEx", hook)) return false;
   for (auto& h : W().desktop.low_level_hooks)
     if (h.handle == hook && h.live) {
       h.live = false;
+      MarkReleased(hook);
       return true;
     }
   return false;
@@ -633,6 +872,10 @@ void RunThread(std::shared_ptr<sim::SimThread> thread, ThreadProc proc, void* pa
     std::unique_lock<std::mutex> lock(thread->mu);
     thread->cv.wait(lock, [&] { return thread->suspend_count == 0; });
   }
+  if (thread->serial) {
+    sim::t_serial = thread.get();
+    sim::AwaitTurn();  // its first turn
+  }
   proc(parameter);
   {
     std::lock_guard<std::mutex> lock(thread->mu);
@@ -640,6 +883,13 @@ void RunThread(std::shared_ptr<sim::SimThread> thread, ThreadProc proc, void* pa
   }
   thread->cv.notify_all();
   --W().running_threads;
+  if (thread->serial) {
+    sim::World& w = W();
+    std::lock_guard<std::mutex> lock(w.turn_mu);
+    thread->ended = true;
+    w.turn = w.serial_main;
+    w.turn_cv.notify_all();
+  }
 }
 }  // namespace
 
@@ -652,6 +902,14 @@ Handle CreateThread(ThreadProc proc, void* parameter, bool suspended, uint32_t* 
   if (thread_id) *thread_id = thread->id;
   Handle handle = sim::NewHandle();
   W().threads[handle] = thread;
+  Issue("thread", handle);
+  {
+    std::lock_guard<std::mutex> turn(W().turn_mu);
+    if (W().serial) {
+      thread->serial = true;
+      W().serial_threads.push_back(thread);
+    }
+  }
   ++W().desktop.open_kernel_handles;
   ++W().running_threads;
   thread->thread = std::thread(RunThread, thread, proc, parameter);
@@ -662,6 +920,7 @@ Handle CreateThread(ThreadProc proc, void* parameter, bool suspended, uint32_t* 
 uint32_t ResumeThread(Handle handle) {
   Lock lock(W().mu);
   if (Record("ResumeThread", {H(handle)})) return 0xFFFFFFFF;
+  Use("ResumeThread", handle);
   auto it = W().threads.find(handle);
   if (it == W().threads.end()) return 0xFFFFFFFF;
   std::lock_guard<std::mutex> tl(it->second->mu);
@@ -675,6 +934,7 @@ uint32_t SuspendThread(Handle handle) {
   // The simulated threads cannot be frozen; the call is recorded and counted only.
   Lock lock(W().mu);
   if (Record("SuspendThread", {H(handle)})) return 0xFFFFFFFF;
+  Use("SuspendThread", handle);
   auto it = W().threads.find(handle);
   if (it == W().threads.end()) return 0xFFFFFFFF;
   return 0;
@@ -686,6 +946,14 @@ bool CloseHandle(Handle handle) {
   sim::World& w = W();
   bool known = w.threads.erase(handle) + w.events.erase(handle) + w.snapshots.erase(handle) +
                w.processes.erase(handle);
+  if (CheckRelease("CloseHandle", handle)) {
+    if (known) {
+      MarkReleased(handle);
+    } else {
+      w.violations.push_back("CloseHandle of " + w.ledger[reinterpret_cast<uintptr_t>(handle)].kind +
+                             " " + sim::Hex(handle) + ", not a kernel object");
+    }
+  }
   if (known) --w.desktop.open_kernel_handles;
   return known;
 }
@@ -722,6 +990,7 @@ Handle CreateEventW(bool manual_reset, bool initially_set) {
   event->set = initially_set;
   Handle handle = sim::NewHandle();
   W().events[handle] = event;
+  Issue("event", handle);
   ++W().desktop.open_kernel_handles;
   return handle;
 }
@@ -740,11 +1009,41 @@ std::shared_ptr<sim::SimThread> FindThread(Handle handle) {
 
 // Waits for an event or a thread; `wake_on_message` also returns when a message is sent to the
 // calling thread. Polls in short steps so that both conditions are seen.
+// The serial form: no real waiting, the turn goes round instead. A serial thread gives the main
+// thread the turn between its checks; the main thread waiting for a serial thread gives it turns.
+uint32_t SerialWait(const std::shared_ptr<sim::SimEvent>& event,
+                    const std::shared_ptr<sim::SimThread>& thread, uint32_t milliseconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (event) {
+      std::lock_guard<std::mutex> lock(event->mu);
+      if (event->set) {
+        if (!event->manual) event->set = false;
+        return kWaitObject0;
+      }
+    } else {
+      std::lock_guard<std::mutex> lock(thread->mu);
+      if (thread->finished) return kWaitObject0;
+    }
+    if (milliseconds != kInfinite && std::chrono::steady_clock::now() >= deadline)
+      return kWaitTimeout;
+    if (sim::t_serial != nullptr) {
+      sim::AwaitTurn();
+    } else if (thread && thread->serial) {
+      if (!sim::GiveTurn(thread)) std::this_thread::yield();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
 uint32_t Wait(Handle handle, uint32_t milliseconds, bool wake_on_message) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   auto event = FindEvent(handle);
   auto thread = FindThread(handle);
   if (!event && !thread) return 0xFFFFFFFF;  // WAIT_FAILED
+  if (sim::t_serial != nullptr || (thread && thread->serial))
+    return SerialWait(event, thread, milliseconds);
   uint32_t me = sim::ThisThread();
   for (;;) {
     if (event) {
@@ -779,6 +1078,7 @@ bool SetEvent(Handle handle) {
   {
     Lock lock(W().mu);
     if (Record("SetEvent", {H(handle)})) return false;
+    Use("SetEvent", handle);
   }
   auto event = FindEvent(handle);
   if (!event) return false;
@@ -792,6 +1092,7 @@ bool ResetEvent(Handle handle) {
   {
     Lock lock(W().mu);
     if (Record("ResetEvent", {H(handle)})) return false;
+    Use("ResetEvent", handle);
   }
   auto event = FindEvent(handle);
   if (!event) return false;
@@ -804,6 +1105,7 @@ uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds) {
   {
     Lock lock(W().mu);
     if (Record("WaitForSingleObject", {H(handle), milliseconds})) return 0xFFFFFFFF;
+    Use("WaitForSingleObject", handle);
   }
   return Wait(handle, milliseconds, false);
 }
@@ -812,6 +1114,7 @@ uint32_t MsgWaitForSingleObject(Handle handle, uint32_t milliseconds) {
   {
     Lock lock(W().mu);
     if (Record("MsgWaitForSingleObject", {H(handle), milliseconds})) return 0xFFFFFFFF;
+    Use("MsgWaitForSingleObject", handle);
   }
   return Wait(handle, milliseconds, true);
 }
@@ -856,6 +1159,10 @@ void* HeapAlloc(std::size_t bytes) {
     Lock lock(W().mu);
     if (Record("HeapAlloc", {static_cast<int64_t>(bytes)})) return nullptr;
   }
+  // The simulated process heap holds no more than this in one block; a bigger request fails as an
+  // exhausted heap would.
+  constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
+  if (bytes > kLargestBlock) return nullptr;
   return std::calloc(bytes == 0 ? 1 : bytes, 1);
 }
 
@@ -873,6 +1180,7 @@ Handle CreateToolhelp32Snapshot(uint32_t flags, uint32_t process_id) {
   if (Record("CreateToolhelp32Snapshot", {flags, process_id})) return InvalidHandle();
   Handle handle = sim::NewHandle();
   W().snapshots[handle] = 0;
+  Issue("snapshot", handle);
   ++W().desktop.open_kernel_handles;
   return handle;
 }
@@ -881,6 +1189,7 @@ namespace {
 bool NextProcess(const char* op, Handle snapshot, ProcessEntry* entry, bool first) {
   Lock lock(W().mu);
   if (Record(op, {H(snapshot), entry ? entry->size : 0})) return false;
+  Use(op, snapshot);
   auto it = W().snapshots.find(snapshot);
   if (it == W().snapshots.end() || entry == nullptr || entry->size != sizeof(ProcessEntry))
     return false;
@@ -909,6 +1218,7 @@ Handle OpenProcess(uint32_t access, bool inherit, uint32_t process_id) {
     if (p.process_id == process_id && p.can_open) {
       Handle handle = sim::NewHandle();
       W().processes[handle] = process_id;
+      Issue("process", handle);
       ++W().desktop.open_kernel_handles;
       return handle;
     }
@@ -918,6 +1228,7 @@ Handle OpenProcess(uint32_t access, bool inherit, uint32_t process_id) {
 bool QueryFullProcessImageNameW(Handle process, uint32_t flags, char16_t* buffer, uint32_t* size) {
   Lock lock(W().mu);
   if (Record("QueryFullProcessImageNameW", {H(process), flags, size ? *size : 0})) return false;
+  Use("QueryFullProcessImageNameW", process);
   auto it = W().processes.find(process);
   if (it == W().processes.end() || buffer == nullptr || size == nullptr) return false;
   for (const auto& p : W().desktop.processes)
@@ -962,7 +1273,13 @@ bool GetPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t count, PhysicalMo
   const sim::SimMonitor& m = W().desktop.monitors[index];
   if (m.physical_get_fails || count != m.physical.size()) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    monitors[i].handle = W().desktop.ddc[m.physical[i]].handle;
+    Handle handle = W().desktop.ddc[m.physical[i]].handle;
+    if (W().desktop.fresh_physical_handles) {
+      handle = sim::NewHandle();
+      W().physical_alias[handle] = m.physical[i];
+    }
+    Issue("physical monitor", handle);
+    monitors[i].handle = handle;
     sim::CopyText(monitors[i].description, 128, u"Simulated monitor");
   }
   return true;
@@ -973,7 +1290,10 @@ bool DestroyPhysicalMonitors(uint32_t count, PhysicalMonitor* monitors) {
   std::vector<int64_t> args{count};
   for (uint32_t i = 0; monitors && i < count; ++i) args.push_back(H(monitors[i].handle));
   if (Record("DestroyPhysicalMonitors", args)) return false;
-  for (uint32_t i = 0; monitors && i < count; ++i) ++W().desktop.destroyed_physical[monitors[i].handle];
+  for (uint32_t i = 0; monitors && i < count; ++i) {
+    ++W().desktop.destroyed_physical[monitors[i].handle];
+    if (CheckRelease("DestroyPhysicalMonitors", monitors[i].handle)) MarkReleased(monitors[i].handle);
+  }
   return true;
 }
 
@@ -982,6 +1302,7 @@ bool SetTriple(const char* op, Handle monitor, uint32_t value,
                uint32_t* (*field)(sim::DdcMonitor&)) {
   Lock lock(W().mu);
   if (Record(op, {H(monitor), value})) return false;
+  Use(op, monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc) return false;
   field(*ddc)[1] = value;
@@ -991,6 +1312,7 @@ bool GetTriple(const char* op, Handle monitor, uint32_t* minimum, uint32_t* curr
                uint32_t* maximum, uint32_t* (*field)(sim::DdcMonitor&)) {
   Lock lock(W().mu);
   if (Record(op, {H(monitor)})) return false;
+  Use(op, monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc) return false;
   uint32_t* values = field(*ddc);
@@ -1019,6 +1341,7 @@ bool GetMonitorContrast(Handle monitor, uint32_t* minimum, uint32_t* current, ui
 bool SetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t value) {
   Lock lock(W().mu);
   if (Record("SetMonitorRedGreenOrBlueGain", {H(monitor), gain_type, value})) return false;
+  Use("SetMonitorRedGreenOrBlueGain", monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc || gain_type > 2) return false;
   ddc->gain[gain_type][1] = value;
@@ -1029,6 +1352,7 @@ bool GetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t* 
                                   uint32_t* current, uint32_t* maximum) {
   Lock lock(W().mu);
   if (Record("GetMonitorRedGreenOrBlueGain", {H(monitor), gain_type})) return false;
+  Use("GetMonitorRedGreenOrBlueGain", monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc || gain_type > 2) return false;
   *minimum = ddc->gain[gain_type][0];
@@ -1040,6 +1364,7 @@ bool GetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t* 
 bool SetVCPFeature(Handle monitor, uint8_t code, uint32_t value) {
   Lock lock(W().mu);
   if (Record("SetVCPFeature", {H(monitor), code, value})) return false;
+  Use("SetVCPFeature", monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc) return false;
   switch (code) {
@@ -1061,6 +1386,7 @@ bool GetVCPFeatureAndVCPFeatureReply(Handle monitor, uint8_t code, uint32_t* cod
                                      uint32_t* current, uint32_t* maximum) {
   Lock lock(W().mu);
   if (Record("GetVCPFeatureAndVCPFeatureReply", {H(monitor), code, code_type ? 1 : 0})) return false;
+  Use("GetVCPFeatureAndVCPFeatureReply", monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc) return false;
   std::pair<uint32_t, uint32_t> value;
@@ -1081,6 +1407,7 @@ bool GetVCPFeatureAndVCPFeatureReply(Handle monitor, uint8_t code, uint32_t* cod
 bool GetCapabilitiesStringLength(Handle monitor, uint32_t* length) {
   Lock lock(W().mu);
   if (Record("GetCapabilitiesStringLength", {H(monitor)})) return false;
+  Use("GetCapabilitiesStringLength", monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc || length == nullptr) return false;
   *length = ddc->capabilities_length >= 0 ? static_cast<uint32_t>(ddc->capabilities_length)
@@ -1091,6 +1418,7 @@ bool GetCapabilitiesStringLength(Handle monitor, uint32_t* length) {
 bool CapabilitiesRequestAndCapabilitiesReply(Handle monitor, char* buffer, uint32_t length) {
   Lock lock(W().mu);
   if (Record("CapabilitiesRequestAndCapabilitiesReply", {H(monitor), length})) return false;
+  Use("CapabilitiesRequestAndCapabilitiesReply", monitor);
   sim::DdcMonitor* ddc = sim::FindDdc(monitor);
   if (!ddc || (buffer == nullptr && length != 0)) return false;
   if (length == 0) return true;

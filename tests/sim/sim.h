@@ -74,6 +74,7 @@ struct DdcMonitor {
   std::string capabilities;       // without terminator
   int64_t capabilities_length = -1;  // reported length; -1: size + 1
   bool capabilities_unterminated = false;  // fill the buffer without a terminator
+  bool unresponsive = false;  // every DDC/CI operation on it fails (the monitor stopped answering)
 };
 
 struct WinEventHookRecord {
@@ -109,6 +110,9 @@ struct Desktop {
   // Hooks.
   std::vector<WinEventHookRecord> win_event_hooks;
   std::vector<LowLevelHookRecord> low_level_hooks;
+  // Each GetPhysicalMonitorsFromHMONITOR hands out new handles (as Windows does) instead of the
+  // monitor's fixed DdcMonitor::handle.
+  bool fresh_physical_handles = false;
   // Bookkeeping.
   std::map<plat::Handle, int> destroyed_physical;  // handle -> times destroyed
   int module_references = 0;
@@ -131,12 +135,16 @@ void SetForeground(plat::Window window);
 void SetCursor(int32_t x, int32_t y);
 void MoveWindowTo(plat::Window window, plat::Rect rect);
 plat::Rect WindowRect(plat::Window window);
+// The window is destroyed: it leaves the z-order; the foreground may still name it.
+void DestroyWindow(plat::Window window);
 bool WindowMaximized(plat::Window window);
 void AddProcess(uint32_t process_id, std::u16string exe_file, std::u16string image_path,
                 bool can_open = true);
 // Adds a DDC/CI monitor behind display `monitor_index`; returns its index in Desktop::ddc.
 int AddPhysicalMonitor(int monitor_index);
 DdcMonitor& Ddc(int index);
+// The index in Desktop::ddc of the monitor behind a physical-monitor handle, or -1.
+int DdcIndexOf(plat::Handle handle);
 
 // ---- failures ----
 // The next `count` calls of `op` fail (count < 0: every call from now on).
@@ -151,6 +159,8 @@ std::vector<Call> Log();
 std::vector<Call> Log(const std::string& op);
 std::vector<std::string> LogLines();  // ToString of every call
 void ClearLog();
+size_t LogSize();
+std::vector<Call> LogFrom(size_t first);  // the calls logged from index `first` on
 // Operations that are counted but not logged (the tracker's pass calls in threaded tests).
 void SetQuiet(const std::vector<std::string>& ops);
 int CallCount(const std::string& op);
@@ -179,5 +189,27 @@ bool SendToThread(uint32_t thread_id, const std::function<void()>& fn, uint32_t 
 // Runs the messages queued for the calling thread.
 void PumpSentMessages();
 int RunningThreads();  // threads created through the platform that have not ended
+
+// Serial threads: threads created from now on run only while the calling (main) thread hands
+// them the turn, one at a time, so that a test interleaves them with its own calls
+// deterministically. A serial thread gives the turn back at each platform call it makes (and
+// while it waits); the main thread's own waits for a serial thread hand it the turn.
+void SetSerialThreads(bool serial);
+// Gives every serial thread that is ready the turn once, in creation order, until its next
+// platform call; `rounds` times. Returns how many turns were taken.
+int StepSerialThreads(int rounds = 1);
+// Steps serial threads until all have ended or `max_rounds` passed; true when none is left.
+bool FinishSerialThreads(int max_rounds);
+
+// ---- the handle ledger ----
+// Every handle the platform issues (window-event and low-level hooks, threads, events, processes,
+// snapshots, physical monitors) is recorded with its kind, and every release and use of it is
+// checked: a release of a handle not open, or a use of a handle already released, is a violation.
+struct OpenHandle {
+  std::string kind;
+  plat::Handle handle;
+};
+std::vector<OpenHandle> OpenHandles();          // issued and not yet released
+std::vector<std::string> HandleViolations();    // one line per misuse, in order
 
 }  // namespace sim
