@@ -98,8 +98,13 @@ dimora_bool DIMORA_CALL vemo_init_windows_evenet_hook(int32_t default_mode) noex
   using namespace dimora;
   MonitorContext& c = Context();
   c.default_mode = default_mode;
-  // A second enable replaces the hook installed by the first, so events are not handled twice.
-  c.win_event_hook.reset();
+  // A second enable replaces the hook installed by the first, so events are not handled twice. A
+  // hook that cannot be removed stays in service (and owned, so that a later disable can still
+  // remove it) rather than being lost while it still delivers events, with a second one beside it.
+  if (c.win_event_hook) {
+    if (!plat::UnhookWinEvent(c.win_event_hook.get())) return true;
+    c.win_event_hook.release();
+  }
   c.win_event_hook.reset(plat::SetWinEventHook(
       plat::kEventSystemForeground, plat::kEventSystemMinimizeEnd, ForegroundEventProc,
       plat::kWinEventOutOfContext | plat::kWinEventSkipOwnProcess));
@@ -111,8 +116,11 @@ int32_t DIMORA_CALL vemo_unhook_windows_event(void) noexcept {
   MonitorContext& c = Context();
   c.app_name_present = false;
   std::fill(std::begin(c.app_name), std::end(c.app_name), u'\0');
-  // Empty after the first removal: a second call asks the platform nothing and returns 0.
-  return c.win_event_hook.reset() ? 1 : 0;
+  // Empty after the first removal: a second call asks the platform nothing and returns 0. A hook
+  // that could not be removed is kept for the next call to try again.
+  if (!c.win_event_hook || !plat::UnhookWinEvent(c.win_event_hook.get())) return 0;
+  c.win_event_hook.release();
+  return 1;
 }
 
 }  // extern "C"

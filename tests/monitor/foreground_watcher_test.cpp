@@ -334,6 +334,30 @@ TEST_F(WatcherTest, EnablingInstallsOneOutOfContextHook) {
   EXPECT_EQ(Ops(), (std::vector<std::string>{"UnhookWinEvent", "SetWinEventHook"}));
 }
 
+// A hook whose removal fails still delivers events: it stays owned and in service, never lost
+// with a second hook beside it, and a later disable removes it.
+TEST_F(WatcherTest, AHookThatCannotBeRemovedIsKeptUntilItCanBe) {
+  const int ddc = BindMonitor();
+  vemo_set_app_string(u"game.exe", 7, 0);
+  ASSERT_TRUE(vemo_init_windows_evenet_hook(2));
+  sim::FailNext("UnhookWinEvent");
+  EXPECT_TRUE(vemo_init_windows_evenet_hook(4)) << "the first hook still serves";
+  EXPECT_EQ(Context().default_mode, 4);
+  EXPECT_EQ(sim::LiveWinEventHooks(), 1);
+  sim::ClearLog();
+  Activate(AddApp(100, u"C:\\game.exe"));
+  EXPECT_EQ(DisplayModeWrites(sim::Ddc(ddc).handle), std::vector<int64_t>{7}) << "handled once";
+
+  sim::FailNext("UnhookWinEvent");
+  EXPECT_EQ(vemo_unhook_windows_event(), 0);
+  EXPECT_EQ(sim::LiveWinEventHooks(), 1);
+  EXPECT_EQ(vemo_unhook_windows_event(), 1);
+  EXPECT_EQ(sim::LiveWinEventHooks(), 0);
+  FreePhysicalMonitor();
+  EXPECT_TRUE(sim::OpenHandles().empty());
+  EXPECT_TRUE(sim::HandleViolations().empty());
+}
+
 TEST_F(WatcherTest, AHookThatCannotBeInstalledStillSetsTheDefault) {
   sim::FailNext("SetWinEventHook");
   EXPECT_FALSE(vemo_init_windows_evenet_hook(6));
