@@ -36,6 +36,7 @@ namespace {
 constexpr int kTraceSteps = 64;
 std::vector<std::string> g_trace;  // the current input's steps, last kTraceSteps of them
 int g_step_index = 0;
+bool g_verbose = false;  // SEQUENCE_FUZZ_TRACE=1: every step and message to stderr as it happens
 
 void Trace(const char* format, ...) {
   char line[200];
@@ -45,6 +46,7 @@ void Trace(const char* format, ...) {
   va_end(args);
   if (g_trace.size() == kTraceSteps) g_trace.erase(g_trace.begin());
   g_trace.push_back(std::to_string(g_step_index) + ": " + line);
+  if (g_verbose) std::fprintf(stderr, "%s\n", g_trace.back().c_str());
 }
 
 [[noreturn]] void Fail(const char* format, ...) {
@@ -307,6 +309,11 @@ int32_t ZONARA_CALL ZonaraHost(const zonara_char16* text) {
     Fail("the layout callback received a text that is no message");
   }
   const int32_t result = ++g_callback_results;
+  if (g_verbose) {
+    std::string narrow;
+    for (size_t k = 0; text != nullptr && text[k] != u'\0'; ++k) narrow += static_cast<char>(text[k]);
+    Trace("  layout callback \"%s\"", text == nullptr ? "(null)" : narrow.c_str());
+  }
   if (t_callback_depth < 2) {
     ++t_callback_depth;
     switch (static_cast<ZonaraReaction>(g_zonara_reaction.load())) {
@@ -344,6 +351,11 @@ int32_t DIMORA_CALL DimoraHost(const dimora_char16* text) {
     Fail("the monitor callback received an unterminated name");
   }
   const int32_t result = ++g_callback_results;
+  if (g_verbose) {
+    std::string narrow;
+    for (size_t k = 0; text != nullptr && text[k] != u'\0'; ++k) narrow += static_cast<char>(text[k]);
+    Trace("  monitor callback \"%s\"", text == nullptr ? "(null)" : narrow.c_str());
+  }
   if (t_callback_depth < 2) {
     ++t_callback_depth;
     switch (static_cast<DimoraReaction>(g_dimora_reaction.load())) {
@@ -397,6 +409,8 @@ bool IsWrite(const std::string& op) {
 
 void CheckWrites() {
   for (const sim::Call& call : sim::Log()) {
+    if (g_verbose && (DdcOps().count(call.op) || call.op == "SetWindowPos"))
+      Trace("  %s", sim::ToString(call).c_str());
     if (!IsWrite(call.op)) continue;
     const int64_t handle = call.args.at(0);
     const bool has_code = call.op == "SetVCPFeature" || call.op == "SetMonitorRedGreenOrBlueGain";
@@ -1182,6 +1196,8 @@ constexpr int kMaxSteps = 256;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* verbose = std::getenv("SEQUENCE_FUZZ_TRACE");
+  g_verbose = verbose != nullptr && verbose[0] == '1';
   std::thread(Watchdog).detach();
   ResetAll();
   return 0;
