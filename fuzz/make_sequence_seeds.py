@@ -45,10 +45,14 @@ drag = (init_zonara(0, DISPLAY1) + init_zonara(1, DISPLAY2) + set_zonara(0, 1) +
 seeds = {
     "drag": drag + unhook_all(),
     "drag_host_pass": (init_zonara(0, DISPLAY1) + set_zonara(0, 2) + enable(0, 2)
-                       + event(EV_MOVE_START) + [WORLD + 3] + move(0, 30) + cursor(1) + [WORLD + 3]
+                       + event(EV_MOVE_START) + [WORLD + 3, 0] + move(0, 30) + cursor(1) + [WORLD + 3, 0]
                        + event(EV_MOVE_END) + unhook_all()),
     "teardown_in_callback": react(1, 0) + drag + unhook_all(),
     "resend_in_callback": react(3, 4) + drag + [LAYOUT + 16],
+    "callback_waits_for_host": react(6, 0) + drag + [WORLD + 3, 1] + turns() + unhook_all(),
+    "teardown_while_callback_waits": (react(6, 0) + init_zonara(0, DISPLAY1) + set_zonara(0, 1)
+                                      + enable(0, 1) + event(EV_MOVE_START) + turns()
+                                      + move(0, 20) + cursor(1) + turns(3) + unhook_all()),
     "enable_twice": drag + enable(1, 3) + event(EV_MOVE_START) + turns() + move(0, -40) + turns()
                     + [LAYOUT + 13] + [LAYOUT + 13],
     "tracker_faults": fault(17) + enable(0, 1) + fault(18) + enable(0, 1) + fault(21) + enable(0, 1)

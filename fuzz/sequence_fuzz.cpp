@@ -257,6 +257,7 @@ enum class ZonaraReaction : uint8_t {
   kSendAgain,        // Zonara_SetAppNameCallback (re-entrant)
   kForgetCallback,   // Zonara_SetCallback(null)
   kUnhookInput,      // vemo_unhook_KB_event and vemo_unhook_Mouse_event
+  kWaitForHost,      // waits for the host's thread to handle a message (SendMessage, Invoke)
   kCount
 };
 enum class DimoraReaction : uint8_t {
@@ -271,6 +272,7 @@ enum class DimoraReaction : uint8_t {
 };
 
 std::atomic<uint8_t> g_zonara_reaction{0};
+uint32_t g_host_thread = 0;  // the fuzzer's own thread, the host's UI thread
 std::atomic<uint8_t> g_dimora_reaction{0};
 std::atomic<int32_t> g_callback_results{0};
 thread_local int t_callback_depth = 0;
@@ -326,6 +328,15 @@ int32_t ZONARA_CALL ZonaraHost(const zonara_char16* text) {
         vemo_unhook_KB_event();
         vemo_unhook_Mouse_event();
         break;
+      case ZonaraReaction::kWaitForHost: {
+        // What the host's window procedure does with the message: it reads the library's state.
+        const auto on_host_thread = [] { (void)vemo_get_zonara_template(0); };
+        if (plat::GetCurrentThreadId() == g_host_thread)
+          on_host_thread();  // SendMessage to a window of one's own thread is a plain call
+        else
+          sim::SendToThread(g_host_thread, on_host_thread, 1000);
+        break;
+      }
       case ZonaraReaction::kCount: break;
     }
     --t_callback_depth;
@@ -1044,8 +1055,13 @@ void WorldStep(Input& in, uint8_t op) {
       break;
     }
     case 3: {
-      Trace("a pass on the host thread");
-      zonara::RunTrackerPass(zonara::TakeSample(g_local), g_local);
+      if (in.Flag()) {
+        Trace("the host thread handles sent messages");
+        sim::PumpSentMessages();
+      } else {
+        Trace("a pass on the host thread");
+        zonara::RunTrackerPass(zonara::TakeSample(g_local), g_local);
+      }
       break;
     }
     case 4: {
@@ -1187,6 +1203,7 @@ void ResetAll() {
   g_dimora_reaction = 0;
   BuildDesktop();
   sim::SetSerialThreads(true);
+  g_host_thread = plat::GetCurrentThreadId();
   sim::ClearLog();
 }
 

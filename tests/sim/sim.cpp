@@ -544,6 +544,21 @@ bool SendToThread(uint32_t thread_id, const std::function<void()>& fn, uint32_t 
   std::unique_lock<std::mutex> lock(w.sent_mu);
   w.sent[thread_id].push_back(message);
   w.sent_cv.notify_all();
+  if (t_serial != nullptr) {
+    // A serial thread cannot block here: the main thread would never run. It gives the turn back
+    // until the message was handled or the time is up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      if (message->done) return true;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        message->dropped = true;
+        return false;
+      }
+      lock.unlock();
+      AwaitTurn();
+      lock.lock();
+    }
+  }
   bool done = w.sent_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                                  [&] { return message->done; });
   if (!done) message->dropped = true;
@@ -1012,9 +1027,16 @@ std::shared_ptr<sim::SimThread> FindThread(Handle handle) {
 // The serial form: no real waiting, the turn goes round instead. A serial thread gives the main
 // thread the turn between its checks; the main thread waiting for a serial thread gives it turns.
 uint32_t SerialWait(const std::shared_ptr<sim::SimEvent>& event,
-                    const std::shared_ptr<sim::SimThread>& thread, uint32_t milliseconds) {
+                    const std::shared_ptr<sim::SimThread>& thread, uint32_t milliseconds,
+                    bool wake_on_message) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  const uint32_t me = sim::ThisThread();
   for (;;) {
+    if (wake_on_message) {
+      std::lock_guard<std::mutex> lock(W().sent_mu);
+      for (const auto& m : W().sent[me])
+        if (!m->dropped) return kWaitMessage;
+    }
     if (event) {
       std::lock_guard<std::mutex> lock(event->mu);
       if (event->set) {
@@ -1043,7 +1065,7 @@ uint32_t Wait(Handle handle, uint32_t milliseconds, bool wake_on_message) {
   auto thread = FindThread(handle);
   if (!event && !thread) return 0xFFFFFFFF;  // WAIT_FAILED
   if (sim::t_serial != nullptr || (thread && thread->serial))
-    return SerialWait(event, thread, milliseconds);
+    return SerialWait(event, thread, milliseconds, wake_on_message);
   uint32_t me = sim::ThisThread();
   for (;;) {
     if (event) {

@@ -185,6 +185,7 @@ int LiveLowLevelHooks();
 // Messages sent to a thread: `SendToThread` queues `fn` for `thread_id` and waits until that thread
 // runs it in PeekSentMessages or MsgWaitForSingleObject (what SendMessage does to a window of
 // another thread). Returns false when `timeout_ms` passed first (the message is then dropped).
+// From a serial thread the wait gives the main thread turns until the message is handled.
 bool SendToThread(uint32_t thread_id, const std::function<void()>& fn, uint32_t timeout_ms);
 // Runs the messages queued for the calling thread.
 void PumpSentMessages();
