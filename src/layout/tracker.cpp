@@ -59,9 +59,12 @@ struct Tracker {
   bool drag_open = false;             // between a move start and its move end
   bool torn_down = false;             // from a teardown to the next enable: events are ignored
   TrackerControl* current = nullptr;  // the live tracker, the one a move start wakes
-  // Owned by the host's thread that enables and tears down layouts.
+  // Written under the channel lock, which also orders a teardown inside a callback on the
+  // tracker thread with one on the host's thread: only the installing thread removes the hook.
   UniqueWinEventHook win_event_hook;
+  uint32_t hook_thread = 0;    // the thread that installed win_event_hook
   plat::Module pin = nullptr;  // keeps the library loaded while a hook it could not remove lives
+  // Owned by the host's thread that enables and tears down layouts.
   UniqueKernelHandle tracker_thread;
   uint32_t tracker_thread_id = 0;
   TrackerControl* owned = nullptr;
@@ -238,20 +241,49 @@ int32_t StopTracker() {
 // thread, say) the removal fails, and the hook is kept for a later teardown on the installing
 // thread, with the library pinned meanwhile so that a FreeLibrary never leaves a live hook
 // pointing into unloaded code. Its events are ignored while layouts are torn down.
+//
+// A teardown inside a callback on the tracker thread can run at the same time as one on the
+// installing thread: the hook and the pin are read and changed under the channel lock, the platform
+// calls made outside it, so that the hook is removed once, by its own thread, and a pin taken while
+// the other thread removed the hook is given back rather than kept for ever.
 void ReleaseWinEventHook() {
   Tracker& t = TheTracker();
+  const uint32_t me = plat::GetCurrentThreadId();
+  plat::WinEventHook hook;
+  bool own_thread;
   {
     ChannelLock lock;
     t.torn_down = true;
+    hook = t.win_event_hook.get();
+    own_thread = t.hook_thread == me;
   }
-  if (!t.win_event_hook) return;
-  if (plat::UnhookWinEvent(t.win_event_hook.get())) {
-    t.win_event_hook.release();
+  if (hook == nullptr) return;
+  if (own_thread && plat::UnhookWinEvent(hook)) {
+    plat::Module pin;
+    {
+      ChannelLock lock;
+      t.win_event_hook.release();
+      pin = std::exchange(t.pin, nullptr);
+    }
     // The host's own reference keeps the library loaded while it runs this export.
-    if (t.pin != nullptr) plat::FreeLibrary(std::exchange(t.pin, nullptr));
-  } else if (t.pin == nullptr) {
-    t.pin = plat::AddModuleReference(&t);
+    if (pin != nullptr) plat::FreeLibrary(pin);
+    return;
   }
+  const auto still_unpinned = [&] { return t.pin == nullptr && t.win_event_hook.get() == hook; };
+  {
+    ChannelLock lock;
+    if (!still_unpinned()) return;
+  }
+  const plat::Module pin = plat::AddModuleReference(&t);
+  bool kept = false;
+  {
+    ChannelLock lock;
+    if (still_unpinned()) {
+      t.pin = pin;
+      kept = true;
+    }
+  }
+  if (!kept && pin != nullptr) plat::FreeLibrary(pin);
 }
 
 void OnMoveStart() {
@@ -331,6 +363,7 @@ void ResetTrackerForTesting() {
   Tracker& t = TheTracker();
   ReleaseWinEventHook();
   t.win_event_hook.release();  // one this thread could not remove belongs to a reset desktop
+  t.hook_thread = 0;
   if (t.pin != nullptr) plat::FreeLibrary(std::exchange(t.pin, nullptr));
   StopTracker();
   pass_count = 0;
@@ -356,9 +389,12 @@ int32_t ZONARA_CALL vemo_init_zonara_setting(int32_t slot, int32_t template_id) 
   StopTracker();
   StartTracker();
   if (!t.win_event_hook) {
-    t.win_event_hook.reset(plat::SetWinEventHook(
+    const plat::WinEventHook hook = plat::SetWinEventHook(
         plat::kEventSystemForeground, plat::kEventSystemMinimizeEnd, WinEventProc,
-        plat::kWinEventOutOfContext | plat::kWinEventSkipOwnProcess));
+        plat::kWinEventOutOfContext | plat::kWinEventSkipOwnProcess);
+    ChannelLock lock;
+    t.win_event_hook.reset(hook);  // was empty: releases nothing
+    t.hook_thread = plat::GetCurrentThreadId();
   }
   ChannelLock lock;
   t.torn_down = false;
