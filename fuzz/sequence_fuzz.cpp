@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "zonara_api.h"
@@ -278,6 +279,11 @@ std::atomic<int32_t> g_callback_results{0};
 thread_local int t_callback_depth = 0;
 thread_local int32_t t_last_result = 0;
 thread_local bool t_null_allowed = false;  // inside a "send again" export, before any message
+thread_local bool t_resending = false;     // inside a "send again" export
+// A drag's "000" reached the host during a move end, and no move start came since: no zone code
+// of the tracker may follow (the tracker commits and sends only while its drag is open).
+bool g_in_move_end = false;
+bool g_after_drop = false;
 int32_t g_expected_monitor_index = -1;
 
 int32_t ZONARA_CALL ZonaraHost(const zonara_char16* text);
@@ -299,7 +305,9 @@ int32_t ZonaraSendAgain() {
   bool any = false;
   zonara::LastMessageForTesting(&any);
   t_null_allowed = !any;
+  const bool was_resending = std::exchange(t_resending, true);
   const int32_t result = Zonara_SetAppNameCallback();
+  t_resending = was_resending;
   t_null_allowed = saved;
   return result;
 }
@@ -309,6 +317,10 @@ int32_t ZONARA_CALL ZonaraHost(const zonara_char16* text) {
     if (!t_null_allowed) Fail("the layout callback received a null text outside a resend");
   } else if (!IsZoneCodeOrMessage(text)) {
     Fail("the layout callback received a text that is no message");
+  } else if (!t_resending && text[0] != u'H' && text[0] != u'E' && text[0] != u'm') {
+    const bool host_thread = plat::GetCurrentThreadId() == g_host_thread;
+    if (host_thread && g_in_move_end && std::u16string(text) == u"000") g_after_drop = true;
+    if (!host_thread && g_after_drop) Fail("a zone code of the tracker after the drag's \"000\"");
   }
   const int32_t result = ++g_callback_results;
   if (g_verbose) {
@@ -1017,6 +1029,7 @@ void WorldStep(Input& in, uint8_t op) {
       const uint32_t event = kEvents[in.Byte() % 6];
       const plat::Window window = PickWindow(in);
       Trace("event 0x%x", event);
+      if (event == plat::kEventSystemMoveSizeStart) g_after_drop = false;
       // The watcher writes the display mode of the listed application or the default mode.
       if ((event == plat::kEventSystemForeground || event == plat::kEventSystemMinimizeEnd) &&
           dimora::Context().win_event_hook.valid()) {
@@ -1026,7 +1039,9 @@ void WorldStep(Input& in, uint8_t op) {
           modes.push_back(c.apps.app_list[i].display_mode);
         Allow("SetVCPFeature", dimora::PrimaryMonitor(), 0xE2, modes);
       }
+      g_in_move_end = event == plat::kEventSystemMoveSizeEnd;
       sim::RaiseWinEvent(event, window);
+      g_in_move_end = false;
       break;
     }
     case 1: {
@@ -1201,6 +1216,7 @@ void ResetAll() {
   g_registered.clear();
   g_zonara_reaction = 0;
   g_dimora_reaction = 0;
+  g_after_drop = false;
   BuildDesktop();
   sim::SetSerialThreads(true);
   g_host_thread = plat::GetCurrentThreadId();
