@@ -3,6 +3,8 @@
 // only watches input, it never swallows or alters it.
 #include "layout/input_hooks.h"
 
+#include <utility>
+
 #include "handles.h"
 #include "layout/layout_state.h"
 #include "layout/never_destroyed.h"
@@ -15,8 +17,10 @@ namespace {
 inline constexpr uint32_t kVkLeftShift = 0xA0;
 inline constexpr uint32_t kVkS = 0x53;
 
-// Owned by the host's thread that installs and releases them. One mouse field serves both mouse
-// installers, so it holds whichever ran last.
+// Installed by the host's thread; released by it or by a full teardown inside a callback on the
+// tracker thread, possibly both at once, so a release takes the hook out of its field under the
+// channel lock and removes it outside: exactly one of them gets it. One mouse field serves both
+// mouse installers, so it holds whichever ran last.
 struct HookFields {
   UniqueHook keyboard_hook;
   UniqueHook mouse_hook;
@@ -27,12 +31,25 @@ HookFields& Hooks() {
   return hooks.get();
 }
 
+// The field's hook, taken out of it; released when the result goes (or by its reset()).
+UniqueHook Take(UniqueHook& field) {
+  ChannelLock lock;
+  return std::move(field);
+}
+
 // A field that still holds a live hook is released before the new one goes in, so a repeated
 // installer neither leaks the old hook nor leaves two procedures sending the same message.
 int32_t Install(UniqueHook& field, int32_t id, plat::LowLevelHookProc proc) {
-  field.reset();
-  field.reset(plat::SetWindowsHookExW(id, proc));
-  return field ? 1 : 0;
+  Take(field).reset();
+  UniqueHook hook(plat::SetWindowsHookExW(id, proc));
+  const int32_t installed = hook ? 1 : 0;
+  UniqueHook displaced;  // one another installer put in meanwhile, released outside the lock
+  {
+    ChannelLock lock;
+    displaced = std::move(field);
+    field = std::move(hook);
+  }
+  return installed;
 }
 
 }  // namespace
@@ -69,8 +86,8 @@ intptr_t PLAT_CALLBACK CustomizeMouseHookProc(int32_t code, uintptr_t message, i
 }
 
 void ReleaseInputHooks() {
-  Hooks().keyboard_hook.reset();
-  Hooks().mouse_hook.reset();
+  Take(Hooks().keyboard_hook).reset();
+  Take(Hooks().mouse_hook).reset();
 }
 
 void ResetInputHooksForTesting() {
@@ -98,11 +115,11 @@ int32_t ZONARA_CALL vemo_Customize_hotkey_Mouse_detection(void) noexcept {
 
 // A release with no hook returns 0 (the empty owner makes no platform call).
 int32_t ZONARA_CALL vemo_unhook_KB_event(void) noexcept {
-  return zonara::Hooks().keyboard_hook.reset() ? 1 : 0;
+  return zonara::Take(zonara::Hooks().keyboard_hook).reset() ? 1 : 0;
 }
 
 int32_t ZONARA_CALL vemo_unhook_Mouse_event(void) noexcept {
-  return zonara::Hooks().mouse_hook.reset() ? 1 : 0;
+  return zonara::Take(zonara::Hooks().mouse_hook).reset() ? 1 : 0;
 }
 
 }  // extern "C"

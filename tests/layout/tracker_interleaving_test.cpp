@@ -40,6 +40,7 @@ class TrackerInterleaving : public LayoutTest {
     sim::With([&](sim::Desktop& d) { references = d.module_references; });
     EXPECT_EQ(references, 0) << where;
     EXPECT_EQ(sim::LiveWinEventHooks(), 0) << where;
+    EXPECT_EQ(sim::LiveLowLevelHooks(), 0) << where;
     EXPECT_TRUE(sim::OpenHandles().empty()) << where;
     const auto violations = sim::HandleViolations();
     EXPECT_TRUE(violations.empty()) << where << ": " << (violations.empty() ? "" : violations[0]);
@@ -48,9 +49,9 @@ class TrackerInterleaving : public LayoutTest {
   plat::Window window_ = nullptr;
 };
 
-// A callback on the tracker thread tears layouts down (it can neither remove the hook nor wait for
-// itself, so it pins the library) while the host's thread tears down as well: wherever the host's
-// teardown falls within the tracker's, the hook goes once and the pin is given back.
+// A callback on the tracker thread tears everything down (it can neither remove the layout hook
+// nor wait for itself, so it pins the library) while the host's thread tears down as well: wherever
+// the host's teardown falls within the tracker's, each hook goes once and the pin is given back.
 TEST_F(TrackerInterleaving, TeardownInTheCallbackAndOnTheHostThreadAtOnce) {
   for (int turns = 1; turns <= 40; ++turns) {
     bool torn_down = false;
@@ -61,6 +62,8 @@ TEST_F(TrackerInterleaving, TeardownInTheCallbackAndOnTheHostThreadAtOnce) {
       }
       return 0;
     });
+    ASSERT_EQ(vemo_hotkey_KB_detection(), 1);
+    ASSERT_EQ(vemo_hotkey_Mouse_detection(), 1);
     sim::StepSerialThreads(turns);
     vemo_unhook_windows_event();
     ExpectAllReleased("host's teardown after " + std::to_string(turns) + " tracker calls");
