@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The .NET side end to end: packs the Vemo.Interop NuGet package from both Windows builds, restores
 # it from a local folder feed into the C# hosts, publishes them self-contained for win-x86 and
-# win-x64 and runs them under Wine (32-bit and 64-bit prefixes); builds a .NET Framework consumer
-# per PlatformTarget to check which DLLs the package's .targets copies. Needs the windows and
+# win-x64 and runs them under Wine (32-bit and 64-bit prefixes); builds a consumer for .NET
+# Framework per PlatformTarget (which DLLs the package's .targets copies) and for modern .NET as
+# AnyCPU without a RID (both runtime folders deployed). Needs the windows and
 # windows-x64 workflows to have run (their DLLs, drag_child.exe, the fake dxva2.dll and template
 # prefixes). Prints one line per step and check, and "N passed, M failed" last.
 #
@@ -19,6 +20,8 @@ skip_wine=0
 [ "${1:-}" = "--skip-wine" ] && skip_wine=1
 
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+# No MSBuild nodes or compiler server stay behind after the run.
+export MSBUILDDISABLENODEREUSE=1 UseSharedCompilation=false
 # Restores go through tests/dotnet/NuGet.config (local feed, packages folder in build/dotnet).
 unset NUGET_PACKAGES
 
@@ -83,12 +86,25 @@ for target in x86:14c x64:8664 AnyCPU:8664 AnyCPU-Prefer32Bit:14c; do
   [ "$platform" = AnyCPU-Prefer32Bit ] && props+=(-p:Prefer32Bit=true)
   dir=$OUT/netfx/$platform
   rm -rf "$dir"
-  step "netfx-$platform" dotnet build tests/dotnet/netfx/NetfxConsumer.csproj -c Release \
+  step "netfx-$platform" dotnet build tests/dotnet/consumer/Consumer.csproj -c Release -f net48 \
     "${props[@]}" -o "$dir" || continue
   check ".NET Framework $platform: the package copies the PE $machine DLLs beside the program" \
     test "$(pe_machine "$dir/Zonara_API.dll")" = $machine -a \
     "$(pe_machine "$dir/Dimora_API.dll")" = $machine
 done
+
+# ---- modern .NET, AnyCPU without a RID: both folders, picked at run time by the process's RID ----
+dir=$OUT/anycpu
+rm -rf "$dir"
+tfm=$(sed -n 's:.*<VemoHostTargetFramework>\(.*\)</VemoHostTargetFramework>.*:\1:p' bindings/dotnet/Versions.props)
+if step anycpu dotnet build tests/dotnet/consumer/Consumer.csproj -c Release -f "$tfm" -o "$dir"; then
+  for rid in win-x86 win-x64; do
+    check "AnyCPU: runtimes/$rid/native/ is deployed and listed for $rid in deps.json" \
+      test -f "$dir/runtimes/$rid/native/Zonara_API.dll" -a -f "$dir/runtimes/$rid/native/Dimora_API.dll" -a \
+      "$(grep -A1 "\"runtimes/$rid/native/\(Zonara\|Dimora\)_API.dll\"" "$dir/Consumer.deps.json" |
+        grep -c "\"rid\": \"$rid\"")" = 2
+  done
+fi
 
 # ---- the hosts, published self-contained ----
 publish() {  # publish PROJECT RID DIR

@@ -1,4 +1,4 @@
-// Calls one export of each library, so the bindings are compiled against .NET Framework.
+// Calls one export of each library, so the bindings are compiled against both frameworks.
 using System;
 using Vemo.Interop;
 
