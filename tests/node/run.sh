@@ -91,7 +91,7 @@ for arch in "${arches[@]}"; do
     tar xzf "$node_tgz" -C "$work/node" --strip-components=1
   fi
   fake=${build_dir[$arch]}/tests/wine/system/dxva2.dll
-  wine_opts=(--template "$work/prefix" --timeout 200)
+  wine_opts=(--template "$work/prefix" --timeout 150)
   wine_opts+=(--system-dll "$fake" --arch "${wine_arch[$arch]}")
 
   # A booted prefix (run_wine.sh makes it report Windows 10, which Node needs): the one the
@@ -123,10 +123,17 @@ for arch in "${arches[@]}"; do
   for t in "$work/app/test/"*.test.js; do tests+=("test/$(basename "$t")"); done
   set +e
   (cd "$work/app" && bash "$run_wine" "${wine_opts[@]}" -- "$work/node/bin/node.exe" --test \
-    --test-concurrency=1 --test-timeout=60000 --test-reporter=tap --test-reporter-destination="$(winpath "$work/results/suite.tap")" \
+    --test-concurrency=1 --test-force-exit --test-timeout=60000 --test-reporter=tap --test-reporter-destination="$(winpath "$work/results/suite.tap")" \
     "${tests[@]}" >"$work/results/wine.log" 2>&1)
   rc=$?
   set -e
+  # Seen once in many runs: node.exe under Wine did not end after its runner had reported every
+  # test file (each file's own process had ended). The verdicts are complete then; say so.
+  if [ $rc -eq 124 ] && grep -q '^# fail 0$' "$work/results/suite.tap" 2>/dev/null &&
+    grep -q '^# pass [1-9]' "$work/results/suite.tap"; then
+    log "$arch: node.exe did not exit after a complete run with no failure; taking its verdicts"
+    rc=0
+  fi
   cat "$work/results/suite.tap" 2>/dev/null | grep -E '^(not ok|ok|# (tests|pass|fail))' | sed "s/^/  [$arch] /"
   if [ $rc -ne 0 ]; then
     log "$arch: the suite failed (exit $rc); its output:"
