@@ -200,6 +200,14 @@ namespace Vemo.Tests
             ZonaraApi.vemo_unhook_windows_event();  // loads the DLL; nothing is enabled yet
             CheckLoadedFromApp("Zonara_API.dll");
             CheckRegistration();
+            using (ZonaraCallback first = ZonaraCallback.Register(Record))
+            {
+                TakeMessages();
+                int result = ZonaraApi.Zonara_SetAppNameCallback();
+                string got = TakeMessages();
+                Check(got == "(null)" && result > 40, "a re-send before any message gives the callback null, and its value",
+                      $"result {result}, got \"{got}\"");
+            }
             using var marks = new MarkHook();
             if (!marks.Ok) return;
             CheckDragWithCollections();

@@ -151,10 +151,26 @@ namespace Vemo.Tests
                   values + "; " + FakeDdc.Describe(log));
         }
 
+        // The watcher's re-send goes through the owner's delegate: null before any application was
+        // examined, and the handler's value comes back.
+        private static void CheckCallbackOwner()
+        {
+            string received = "nothing";
+            using (DimoraCallback owner = DimoraCallback.Register(text => { received = text ?? "(null)"; return 77; }))
+            {
+                int result = DimoraApi.SetAppNameCallback();
+                Check(result == 77 && received == "(null)" && owner.IsRegistered,
+                      "DimoraCallback: the re-send before any application gives null and returns the handler's value",
+                      $"result {result}, received \"{received}\"");
+            }
+            CheckEq(DimoraApi.SetAppNameCallback(), 0, "DimoraCallback disposed: the re-send returns 0");
+        }
+
         public static void Run()
         {
             CheckEq(DimoraApi.Vemo_get_Monitor_index(), -1, "Vemo_get_Monitor_index before any binding is -1");
             LayoutChecks.CheckLoadedFromApp("Dimora_API.dll");
+            CheckCallbackOwner();
             CheckAppList();
             List<MonitorInfoEx> monitors = LayoutChecks.Monitors();
             if (!Check(monitors.Count > 0, "the desktop reports a monitor for Dimora_API")) return;
