@@ -26,6 +26,13 @@ std::string WithNul(std::string text, const char* at) {
   return text;
 }
 
+// "[0,0,...,0]" with `count` zeros.
+std::string ZeroArray(size_t count) {
+  std::string text = "[0";
+  for (size_t i = 1; i < count; ++i) text += ",0";
+  return text + "]";
+}
+
 struct ParseCase {
   const char* name;
   std::string text;
@@ -83,6 +90,7 @@ TEST(DimoraProfileParse, RefusesWhatIsWrongAndSaysWhere) {
        5, 12, "'volume' is already set at line 3"},
       {"deep nesting", std::string(100, '[') + std::string(100, ']'), 1, 9,
        "at most 8 levels of nesting"},
+      {"too many values", ZeroArray(kMaxValues), 1, 2 * kMaxValues, "at most 4096 values"},
       {"huge file", std::string(kMaxProfileBytes + 1, ' '), 1, 1, "at most 1048576 bytes"},
       {"column counts characters, not bytes",
        "{\"format\": \"dimora-profile\", \"version\": 1, \"settings\": [\n"
@@ -159,9 +167,10 @@ TEST(DimoraProfileWrite, ReadsBackAsWritten) {
   const std::string text = Write(p);
   EXPECT_NE(text.find("  \"format\": \"dimora-profile\",\n  \"version\": 1,\n"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("  \"settings\": [\n    {\"name\":\"brightness\",\"code\":\"0x10\",\"value\":40,"
-                      "\"max\":100},\n    {\"name\":\"gamma\","),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("  \"settings\": [\n    {\"name\":\"brightness\",\"code\":\"0x10\",\"value\":40,"
+                "\"max\":100},\n    {\"name\":\"gamma\","),
+      std::string::npos)
       << text;
   const Parsed back = Parse(text);
   ASSERT_TRUE(back.profile.has_value()) << back.problems[0].message;

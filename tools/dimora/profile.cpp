@@ -201,8 +201,14 @@ class Builder {
   }
 
   bool Add(Json value, Token token) {
-    Insert(std::move(value), Here(token));
+    const size_t at = Here(token);
+    if (places_.size() >= kMaxValues) return TooMany(at);
+    Insert(std::move(value), at);
     return true;
+  }
+
+  bool TooMany(size_t at) {
+    return Stop(at, "at most " + std::to_string(kMaxValues) + " values in a profile");
   }
 
   bool Open(Json empty) {
@@ -210,6 +216,7 @@ class Builder {
     if (stack_.size() >= kMaxDepth) {
       return Stop(at, "at most " + std::to_string(kMaxDepth) + " levels of nesting");
     }
+    if (places_.size() >= kMaxValues) return TooMany(at);
     // Only the top frame's container grows, so the pointers of the frames below stay valid.
     auto [slot, path] = Insert(std::move(empty), at);
     stack_.push_back(Frame{slot, std::move(path), {}, {}});

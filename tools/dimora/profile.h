@@ -21,6 +21,9 @@ inline constexpr int kFormatVersion = 1;
 inline constexpr size_t kMaxProfileBytes = 1 << 20;
 // A profile nests three levels deep (document, settings, one setting).
 inline constexpr size_t kMaxDepth = 8;
+// JSON values in a profile at most: 23 settings of five values each, with room to spare. Bounds
+// the memory a file full of tiny values takes while it is checked.
+inline constexpr size_t kMaxValues = 4096;
 // Problems reported for one file at most; the rest are counted.
 inline constexpr size_t kMaxProblems = 20;
 
