@@ -1189,7 +1189,13 @@ void Teardown() {
   FreePhysicalMonitor();
   dimora_vemo_unhook_windows_event();
   vemo_unhook_windows_event();
-  if (!sim::FinishSerialThreads(10000)) Fail("a thread is still running after teardown");
+  // The host's thread goes on handling the messages sent to it, as a UI thread does: a callback
+  // left waiting for it by a teardown that could not wait (a failed wait) then finishes.
+  const uint64_t deadline = NowMs() + 3000;
+  while (!sim::FinishSerialThreads(100)) {
+    sim::PumpSentMessages();
+    if (NowMs() > deadline) Fail("a thread is still running after teardown");
+  }
   g_step_started_ms = 0;
   if (sim::RunningThreads() != 0) Fail("%d threads running after teardown", sim::RunningThreads());
   int references = 0;
