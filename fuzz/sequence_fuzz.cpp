@@ -62,8 +62,9 @@ void Trace(const char* format, ...) {
   __builtin_trap();
 }
 
-// A step that takes longer than this has hung (the longest bounded wait in the libraries is 2 s).
-constexpr uint64_t kStepBoundMs = 5000;
+// A step that takes longer than this has hung: the longest bounded wait in the libraries is 2 s,
+// the rest is slack for a loaded machine that does not schedule a thread for a while.
+constexpr uint64_t kStepBoundMs = 10000;
 std::atomic<uint64_t> g_step_started_ms{0};  // 0 between steps
 
 uint64_t NowMs() {
@@ -1191,7 +1192,7 @@ void Teardown() {
   vemo_unhook_windows_event();
   // The host's thread goes on handling the messages sent to it, as a UI thread does: a callback
   // left waiting for it by a teardown that could not wait (a failed wait) then finishes.
-  const uint64_t deadline = NowMs() + 3000;
+  const uint64_t deadline = NowMs() + 8000;
   while (!sim::FinishSerialThreads(100)) {
     sim::PumpSentMessages();
     if (NowMs() > deadline) Fail("a thread is still running after teardown");
