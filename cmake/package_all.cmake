@@ -54,3 +54,16 @@ if(DOTNET_EXECUTABLE)
     VERBATIM)
   add_dependencies(nuget-package build-win-x86 build-win-x64)
 endif()
+
+# The npm package of the Node bindings (bindings/node/), from the same staged DLLs, beside the
+# zip. Skipped where npm is not installed.
+find_program(NPM_EXECUTABLE npm)
+if(NPM_EXECUTABLE)
+  add_custom_target(npm-package ALL
+    COMMAND bash ${CMAKE_SOURCE_DIR}/bindings/node/pack.sh ${CMAKE_BINARY_DIR}/npm-stage
+      ${CMAKE_SOURCE_DIR}/build/package ia32=${PACKAGE_STAGE_DIR}/runtimes/win-x86/native
+      x64=${PACKAGE_STAGE_DIR}/runtimes/win-x64/native
+    COMMENT "Packing the zonara-dimora npm package into build/package/"
+    VERBATIM)
+  add_dependencies(npm-package build-win-x86 build-win-x64)
+endif()

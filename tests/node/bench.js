@@ -10,7 +10,7 @@ const path = require('node:path');
 const { monitorEventLoopDelay } = require('node:perf_hooks');
 const koffi = require('koffi');
 const zd = require('zonara-dimora');
-const { env, fakeDxva2, kernel32, DragChild, dragScript, until } = require('./helpers');
+const { env, fakeDxva2, DragChild, dragScript, until, tickOffset, childSteps } = require('./helpers');
 
 const GET_MS = 40;
 const SET_MS = 50;
@@ -110,17 +110,7 @@ async function slider() {
 
 async function drag() {
   const layouts = await zd.openLayouts();
-  const w = kernel32();
-  // The relay's stamps and the child's tick counts on one clock: the offset of the two, sampled
-  // at once (GetTickCount counts whole milliseconds).
-  const offsets = [];
-  for (let i = 0; i < 20; ++i) {
-    const before = performance.timeOrigin + performance.now();
-    const tick = w.GetTickCount();
-    offsets.push(before - tick);
-    await sleep(3);
-  }
-  const offset = Math.max(...offsets); // the tick is the floor of the time: its latest fit
+  const offset = await tickOffset();
   const samples = [];
   await layouts.registerDisplay(0, '\\\\.\\DISPLAY1');
   const path3 = [[500, 300], [520, 320], [700, 800], [720, 820], [1400, 800], [1420, 820], [1400, 300], [1420, 320]];
@@ -142,10 +132,7 @@ async function drag() {
     await child.stop();
     await layouts.disable();
     layouts.off('zone', onZone);
-    const steps = fs.readFileSync(log, 'utf8').trim().split(/\r?\n/).map((l) => {
-      const [, command] = l.split(' ');
-      return { command, began: Number(/began (\d+)/.exec(l)[1]) };
-    });
+    const steps = childSteps(log);
     for (let i = 0; i < entering.length; ++i) {
       const step = steps.find((s) => s.command === entering[i]);
       const zone = zones[i + 1];

@@ -1,6 +1,7 @@
 'use strict';
 // Shared by the package's tests under Wine: the fake dxva2's control exports, the drag child that
 // plays the user, and a few waits that keep the event loop free.
+const fs = require('fs');
 const path = require('path');
 const koffi = require('koffi');
 
@@ -157,6 +158,26 @@ async function until(predicate, ms, what) {
   }
 }
 
+// The offset from GetTickCount (the drag child's clock) to performance.timeOrigin + now() (the
+// events' clock), sampled a few times: the tick is the floor of the time, so the latest fit.
+async function tickOffset() {
+  const w = kernel32();
+  let offset = -Infinity;
+  for (let i = 0; i < 20; ++i) {
+    offset = Math.max(offset, performance.timeOrigin + performance.now() - w.GetTickCount());
+    await new Promise((r) => setTimeout(r, 3));
+  }
+  return offset;
+}
+
+// The drag child's log: each command with the tick count when it began.
+function childSteps(file) {
+  return fs.readFileSync(file, 'utf8').trim().split(/\r?\n/).map((line) => ({
+    command: line.split(' ')[1],
+    began: Number(/began (\d+)/.exec(line)[1]),
+  }));
+}
+
 // Keeps the main thread busy (no event loop) for `ms`.
 function busy(ms) {
   const end = performance.now() + ms;
@@ -165,4 +186,4 @@ function busy(ms) {
   }
 }
 
-module.exports = { env, fakeDxva2, kernel32, waitHandle, DragChild, dragScript, until, busy };
+module.exports = { env, fakeDxva2, kernel32, waitHandle, DragChild, dragScript, until, busy, tickOffset, childSteps };

@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
 const zd = require('zonara-dimora');
-const { env, DragChild, dragScript, until, busy } = require('./helpers');
+const { env, DragChild, dragScript, until, busy, tickOffset, childSteps } = require('./helpers');
 
 const DISPLAY1 = '\\\\.\\DISPLAY1';
 
@@ -54,7 +54,10 @@ test('the shortcut from SendInput is served while the main thread is busy', asyn
   try {
     const events = record(layouts);
     assert.equal(await layouts.watchShortcut(), true);
-    await child.start(80, ['key:A0:down', 'key:53:down', 'key:53:up', 'key:A0:up']);
+    const log = path.join(env.results, 'shortcut-child.log');
+    fs.rmSync(log, { force: true });
+    const offset = await tickOffset();
+    await child.start(80, ['key:A0:down', 'key:53:down', 'key:53:up', 'key:A0:up'], { log });
     // The child plays its keys while this thread spins for a second without its event loop.
     child.play();
     const busyStart = performance.timeOrigin + performance.now();
@@ -69,6 +72,14 @@ test('the shortcut from SendInput is served while the main thread is busy', asyn
       assert.ok(e.time >= busyStart && e.time <= busyEnd, `${e.name} served at ${(e.time - busyStart).toFixed(0)} ms into the busy second`);
       assert.ok(e.received >= busyEnd);
     }
+    // And at once: from the key's SendInput to the callback, not a wait for the main thread.
+    const steps = childSteps(log);
+    const keys = ['key:53:down', 'key:53:up', 'key:A0:up'];
+    events.forEach((e, i) => {
+      const step = steps.find((s) => s.command === keys[i]);
+      const ms = e.time - (step.began + offset);
+      assert.ok(ms < 250, `${e.name} ${ms.toFixed(1)} ms after ${keys[i]} was sent`);
+    });
     assert.equal(await layouts.unwatchShortcut(), true);
   } finally {
     await child.stop();

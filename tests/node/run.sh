@@ -62,21 +62,13 @@ fetch() {  # fetch SPEC: prints the tarball's path
 }
 koffi_tgz=$(fetch "koffi@$koffi_version")
 
-# ---- stage and pack the package with every architecture's DLLs ----
-rm -rf "$out/stage" && mkdir -p "$out/stage"
-cp -r "$pkg/package.json" "$pkg/index.js" "$pkg/index.d.ts" "$pkg/README.md" "$pkg/lib" "$out/stage/"
+# ---- pack the package with every architecture's DLLs that is built ----
 packed=()
 for arch in ia32 x64; do
-  if [ -f "${build_dir[$arch]}/Dimora_API.dll" ]; then
-    mkdir -p "$out/stage/dll/$arch"
-    cp "${build_dir[$arch]}/Zonara_API.dll" "${build_dir[$arch]}/Dimora_API.dll" "$out/stage/dll/$arch/"
-    packed+=("$arch")
-  fi
+  [ -f "${build_dir[$arch]}/Dimora_API.dll" ] && packed+=("$arch=${build_dir[$arch]}")
 done
-tarball=$(cd "$out/stage" && ZONARA_DIMORA_PACK_ARCHES=$(IFS=,; echo "${packed[*]}") \
-  npm pack --silent --pack-destination "$out")
-tarball=$out/$tarball
-log "packed $(basename "$tarball") with the DLLs of ${packed[*]}"
+tarball=$(bash "$pkg/pack.sh" "$out/stage" "$out" "${packed[@]}")
+log "packed $(basename "$tarball") with the DLLs of ${packed[*]%%=*}"
 
 status=0
 for arch in "${arches[@]}"; do
