@@ -134,6 +134,16 @@ bool RunPassFor(uint64_t generation, const PassSample& sample, TrackerLocal& loc
   return result.pause;
 }
 
+// No window is in the foreground and the window that the drag's passes sampled is gone: its
+// process ended in the middle of the drag, and no move end will come. Passes without a foreground
+// window follow each other with no pause, so the tracker would spin until some window comes to the
+// foreground; it parks instead, until the next move start.
+bool DraggedWindowGone(const PassSample& sample, const TrackerLocal& local) {
+  if (sample.foreground || local.dragged == nullptr) return false;
+  plat::Rect rect;
+  return !plat::GetWindowRect(local.dragged, &rect);
+}
+
 uint32_t PLAT_CALLBACK TrackerThreadProc(void* parameter) {
   auto* control = static_cast<TrackerControl*>(parameter);
   TrackerLocal local;
@@ -147,13 +157,18 @@ uint32_t PLAT_CALLBACK TrackerThreadProc(void* parameter) {
       run = t.drag_open && t.current == control;
       generation = t.generation;
     }
-    if (!run) {
+    if (run && local.generation != generation) {
+      local.generation = generation;
+      local.dragged = nullptr;
+    }
+    PassSample sample;
+    if (run) sample = TakeSample(local);
+    if (!run || DraggedWindowGone(sample, local)) {
       park_count.fetch_add(1, std::memory_order_relaxed);
       // A wake event that cannot be waited on can never wake the thread: end it.
       if (plat::WaitForSingleObject(control->wake, plat::kInfinite) != plat::kWaitObject0) break;
       continue;
     }
-    const PassSample sample = TakeSample(local);
     if (RunPassFor(generation, sample, local)) plat::Sleep(kPassPauseMs);
   }
   const plat::Module module = control->module;
@@ -337,6 +352,7 @@ PassSample TakeSample(TrackerLocal& local) {
   const plat::Window window = plat::GetForegroundWindow();
   if (window == nullptr) return sample;
   sample.foreground = true;
+  local.dragged = window;
   plat::Point cursor;
   if (plat::GetCursorPos(&cursor)) local.cursor = cursor;
   plat::Rect rect;

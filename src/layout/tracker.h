@@ -22,6 +22,8 @@ struct TrackerLocal {
   plat::Rect start_rect;
   plat::Point cursor;
   plat::Rect window;
+  plat::Window dragged = nullptr;  // the foreground window of the drag's latest sample
+  uint64_t generation = 0;         // the drag that `dragged` belongs to
 };
 
 // Takes the pass's samples from the platform; a failed cursor or rectangle query keeps the

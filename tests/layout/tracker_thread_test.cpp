@@ -190,6 +190,34 @@ TEST_F(TrackerThread, ADragReportsUntilTheMoveEndAndNothingRunsAfterIt) {
   EXPECT_EQ(HostMessages::Text(), "012 010 012 000");
 }
 
+TEST_F(TrackerThread, ADraggedWindowGoneWithoutAMoveEndParksTheTrackerUntilTheNextDrag) {
+  ASSERT_EQ(vemo_init_zonara_setting(0, 1), 1);
+  StartDrag();
+  MoveTo(1200, 500);
+  ASSERT_TRUE(WaitForMessages(1));
+  const uint32_t parks = zonara::TrackerCountsForTesting().parks;
+  // The window's process ends in the middle of the drag: the window is gone, none is in the
+  // foreground, and no move end comes.
+  sim::FailNext("GetWindowRect", -1);
+  sim::SetForeground(nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return zonara::TrackerCountsForTesting().parks > parks; }))
+      << "the tracker runs passes with no window to follow";
+  const uint32_t passes = zonara::TrackerCountsForTesting().passes;
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(zonara::TrackerCountsForTesting().passes, passes);
+
+  // The next drag, of another window, is tracked as always.
+  sim::ClearFailures();
+  window_ = sim::AddWindow(43, kStart);
+  sim::SetForeground(window_);
+  StartDrag();
+  MoveTo(300, 500);
+  ASSERT_TRUE(WaitForMessages(2));
+  sim::RaiseWinEvent(plat::kEventSystemMoveSizeEnd, window_);
+  EXPECT_NE(vemo_unhook_Zonara_event(), 0);
+  EXPECT_EQ(HostMessages::Text(), "012 011 000");
+}
+
 TEST_F(TrackerThread, ACallbackBlockedOnTheHostThreadDoesNotDeadlockMoveEndOrTeardown) {
   const uint32_t host = plat::GetCurrentThreadId();
   std::atomic<bool> entered{false}, delivered{false}, ran_on_host{false};

@@ -5,13 +5,15 @@
 // thread count is back at its baseline at every checkpoint, and memory from the first checkpoint
 // to the last grew by no more than kMemoryGrowthBound.
 //
-//   soak.exe [--short] [--rounds N] [--xrandr-dir DIR] [--dll-dir DIR]
+//   soak.exe [--short] [--rounds N] [--faults LIST] [--xrandr-dir DIR] [--dll-dir DIR]
 //
 // --short does a tenth of the full soak (same ten checkpoints, a tenth of the work in each round,
 // the slow layout faults in every other round).
-// --xrandr-dir names the folder of the display agent (xrandr_agent.sh): with it, the soak also
-// switches a display off and on with xrandr (needs the dummy2 setup). DIR is a Windows path or a
-// Unix path (starting with '/'). run_soak.sh runs it; see tests/wine/README.md.
+// --faults takes a comma-separated list of destroyed, killed, display, unanswering and exited (all
+// when not given), to look at one fault alone. --xrandr-dir names the folder of the display agent
+// (xrandr_agent.sh): with it, the soak also switches a display off and on with xrandr (needs the
+// dummy2 setup). DIR is a Windows path or a Unix path (starting with '/'). run_soak.sh runs it; see
+// tests/wine/README.md.
 #include <windows.h>
 // After windows.h, which it needs (only for the record type).
 #include <psapi.h>
@@ -91,10 +93,21 @@ long DeltaKib(SIZE_T now, SIZE_T then) {
 }
 
 // Where the time goes, summed over the rounds.
-enum Phase { kCycles, kDrags, kDestroyed, kDisplay, kSettings, kUnanswering, kExited, kEvents };
-constexpr const char* kPhaseNames[] = {"cycles",      "drags",      "destroyed window",
-                                       "display off", "settings",   "monitor not answering",
-                                       "process gone", "watcher events"};
+enum Phase {
+  kCycles,
+  kDrags,
+  kDestroyed,
+  kKilled,
+  kDisplay,
+  kSettings,
+  kUnanswering,
+  kExited,
+  kEvents
+};
+constexpr const char* kPhaseNames[] = {
+    "cycles",        "drags",    "destroyed window",      "killed mid-drag",
+    "display off",   "settings", "monitor not answering", "process gone",
+    "watcher events"};
 DWORD g_phase_ms[std::size(kPhaseNames)] = {};
 
 template <class Body>
@@ -104,20 +117,29 @@ void Timed(Phase phase, Body body) {
   g_phase_ms[phase] += GetTickCount() - start;
 }
 
+bool Wanted(const Options& options, const std::string& fault) {
+  return options.faults.empty() ||
+         ("," + options.faults + ",").find("," + fault + ",") != std::string::npos;
+}
+
 int Run(const Options& options) {
   const DWORD start = GetTickCount();
   const Workload& w = options.per_round;
-  Note(Format("soak: %d rounds of %d enable/teardown cycles, %d drags, %d setting calls, %d "
-              "watcher events; display fault %s",
-              options.rounds, w.cycles, w.drags, w.settings, w.events,
-              options.display_fault ? "on" : "off (no --xrandr-dir)"));
+  Note(
+      Format("soak: %d rounds of %d enable/teardown cycles, %d drags, %d setting calls, %d "
+             "watcher events; display fault %s",
+             options.rounds, w.cycles, w.drags, w.settings, w.events,
+             options.display_fault ? "on" : "off (no --xrandr-dir)"));
   const int threads_at_start = ThreadsOfThisProcess();
   if (!InstallMarkHook() || !LayoutLoad(options) || !MonitorLoad(options)) return kExitFailed;
   // Warm-up, so that what Wine creates lazily on first use is in the baseline: one cycle, one
-  // drag, one watcher event.
+  // drag, one watcher event, the slow faults. (32-bit Wine's heap grows once by about 330 KiB
+  // around the second destroyed window, never again: measured.)
   LayoutCycles(1, ThreadsOfThisProcess());
   LayoutDrags(options, 1);
   MonitorWatcher(options, 2);
+  for (int i = 0; i < 2 && Wanted(options, "destroyed"); ++i) LayoutDestroyedWindowFault(options);
+  if (options.display_fault && Wanted(options, "display")) LayoutDisplayFault(options);
   LayoutEndRound();
   PumpFor(200);
   const int baseline = ThreadsOfThisProcess();
@@ -129,16 +151,19 @@ int Run(const Options& options) {
     Note(Format("---- round %d/%d ----", round, options.rounds));
     Timed(kCycles, [&] { LayoutCycles(w.cycles, baseline); });
     Timed(kDrags, [&] { LayoutDrags(options, w.drags); });
-    // The two slow faults (seconds each) come every round in the full soak, every other round in
-    // the short one.
+    // The slow faults (seconds each) come every round in the full soak, every other round in the
+    // short one.
     if (!options.short_soak || round % 2 == 1) {
-      Timed(kDestroyed, [&] { LayoutDestroyedWindowFault(options); });
-      if (options.display_fault) Timed(kDisplay, [&] { LayoutDisplayFault(options); });
+      if (Wanted(options, "destroyed"))
+        Timed(kDestroyed, [&] { LayoutDestroyedWindowFault(options); });
+      if (Wanted(options, "killed")) Timed(kKilled, [&] { LayoutKilledDragFault(options); });
+      if (options.display_fault && Wanted(options, "display"))
+        Timed(kDisplay, [&] { LayoutDisplayFault(options); });
     }
     Timed(kSettings, [&] { MonitorSettings(w.settings / 2); });
-    Timed(kUnanswering, [&] { MonitorUnansweringFault(); });
+    if (Wanted(options, "unanswering")) Timed(kUnanswering, [&] { MonitorUnansweringFault(); });
     Timed(kSettings, [&] { MonitorSettings(w.settings - w.settings / 2); });
-    Timed(kExited, [&] { MonitorForegroundExitFault(options); });
+    if (Wanted(options, "exited")) Timed(kExited, [&] { MonitorForegroundExitFault(options); });
     Timed(kEvents, [&] { MonitorWatcher(options, w.events); });
 
     // Checkpoint: the functional checks, then the counters with everything torn down.
@@ -152,9 +177,10 @@ int Run(const Options& options) {
         "CHECKPOINT %d/%d: threads %d (baseline %d), working set %ld KiB, pagefile %ld KiB, "
         "drag %s, get %s, %lu s\n",
         round, options.rounds, c.threads, baseline, Kib(c.memory.working_set),
-        Kib(c.memory.pagefile), drag.empty() ? "ok" : drag.c_str(), get.empty() ? "ok" : get.c_str(),
-        c.elapsed_ms / 1000);
-    CheckEq(c.threads, baseline, Format("checkpoint %d: the thread count is at its baseline", round));
+        Kib(c.memory.pagefile), drag.empty() ? "ok" : drag.c_str(),
+        get.empty() ? "ok" : get.c_str(), c.elapsed_ms / 1000);
+    CheckEq(c.threads, baseline,
+            Format("checkpoint %d: the thread count is at its baseline", round));
     Check(drag.empty(), Format("checkpoint %d: a drag reports the right codes", round), drag);
     Check(get.empty(), Format("checkpoint %d: a get returns the monitor's value", round), get);
   }
@@ -218,10 +244,14 @@ int wmain(int argc, wchar_t** argv) {
     } else if (arg == L"--xrandr-dir" && has_value) {
       options.xrandr_dir = WindowsPath(argv[++i]);
       options.display_fault = true;
+    } else if (arg == L"--faults" && has_value) {
+      options.faults = Narrow(argv[++i]);
     } else if (arg == L"--dll-dir" && has_value) {
       options.dll_dir = WindowsPath(argv[++i]);
     } else {
-      std::printf("usage: soak.exe [--short] [--rounds N] [--xrandr-dir DIR] [--dll-dir DIR]\n");
+      std::printf(
+          "usage: soak.exe [--short] [--rounds N] [--faults LIST] [--xrandr-dir DIR] "
+          "[--dll-dir DIR]\n");
       return kExitUsage;
     }
   }

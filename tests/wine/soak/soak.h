@@ -22,20 +22,21 @@ using wine_host::Note;
 
 // How much one round does; the full soak has ten rounds of these, the short one a tenth of each.
 struct Workload {
-  int cycles = 1000;    // enable/teardown cycles
-  int drags = 100;      // real drags played by drag_child.exe
-  int settings = 10000; // setting calls against the fake monitor
-  int events = 1000;    // foreground events for the watcher
+  int cycles = 1000;     // enable/teardown cycles
+  int drags = 100;       // real drags played by drag_child.exe
+  int settings = 10000;  // setting calls against the fake monitor
+  int events = 1000;     // foreground events for the watcher
 };
 
 struct Options {
   Workload per_round;
   int rounds = 10;
-  std::wstring dll_dir;      // Zonara_API.dll and Dimora_API.dll
-  std::wstring exe_dir;      // soak.exe, the children
-  std::wstring xrandr_dir;   // the display agent's folder (empty: no display fault)
+  std::wstring dll_dir;     // Zonara_API.dll and Dimora_API.dll
+  std::wstring exe_dir;     // soak.exe, the children
+  std::wstring xrandr_dir;  // the display agent's folder (empty: no display fault)
   bool display_fault = false;
   bool short_soak = false;
+  std::string faults;  // comma-separated names of the faults to play; empty: all
 };
 
 // ---- message pumping (the thread that enables layouts and the watcher must pump) ----
@@ -71,6 +72,10 @@ class DragChild {
   bool Start(const Options& options, DWORD step_ms, const std::vector<std::wstring>& script);
   // Plays the script; with `marked`, also waits for the child's closing marker event.
   bool Run(bool marked);
+  // Starts the script without waiting for it.
+  void Go() { SetEvent(go_); }
+  // Ends the process at once (its windows go with it, no move/size end is raised).
+  void Kill();
   void Stop();
   HWND window() const { return window_; }
 
@@ -115,6 +120,7 @@ void LayoutCycles(int count, int threads_baseline);
 void LayoutDrags(const Options& options, int count);
 void LayoutDestroyedWindowFault(const Options& options);
 void LayoutDisplayFault(const Options& options);
+void LayoutKilledDragFault(const Options& options);
 // One drag with the expected codes, for a checkpoint; "" when it was right, else what came.
 std::string LayoutCheckDrag(const Options& options);
 void LayoutEndRound();  // stops the round's drag child

@@ -137,6 +137,12 @@ bool DragChild::Run(bool marked) {
   return !marked || PumpUntil(kMarkMs, [&] { return Marks() > marks; });
 }
 
+void DragChild::Kill() {
+  if (process_ == nullptr) return;
+  TerminateProcess(process_, 1);
+  WaitForSingleObject(process_, kChildExitMs);
+}
+
 void DragChild::Stop() {
   EndChild(process_, stop_);
   CloseAll({&ready_, &go_, &done_, &stop_});

@@ -24,14 +24,16 @@ constexpr DWORD kDragStepMs = 60;
 // server's pointer, which it could not move during the loop, and that is in the same quadrant.
 constexpr char kDragCodes[] = "084 081 000";
 constexpr RECT kDropZone{0, 0, 960, 540};
-constexpr DWORD kSettleMs = 300;           // for anything sent late
-constexpr DWORD kDestroyedEndMs = 8000;    // the end of a drag whose window was destroyed
+constexpr DWORD kSettleMs = 300;                // for anything sent late
+constexpr DWORD kDestroyedEndMs = 8000;         // the end of a drag whose window was destroyed
+constexpr unsigned long long kSpinCpuMs = 200;  // of the 800 ms the cursor moves after a kill
 constexpr DWORD kDisplayChangeMs = 10000;  // Wine's view of the displays after an xrandr change
 
-#define SOAK_ZONARA_EXPORTS(X)                                                          \
-  X(Zonara_SetCallback) X(init_Zonara) X(vemo_init_zonara_setting)                      \
-  X(vemo_unhook_Zonara_event) X(vemo_unhook_windows_event) X(vemo_get_WorkingArea_Left) \
-  X(vemo_get_WorkingArea_Top) X(vemo_get_WorkingArea_Right) X(vemo_get_WorkingArea_Bottom)
+#define SOAK_ZONARA_EXPORTS(X)                                                              \
+  X(Zonara_SetCallback)                                                                     \
+  X(init_Zonara) X(vemo_init_zonara_setting) X(vemo_unhook_Zonara_event)                    \
+      X(vemo_unhook_windows_event) X(vemo_get_WorkingArea_Left) X(vemo_get_WorkingArea_Top) \
+          X(vemo_get_WorkingArea_Right) X(vemo_get_WorkingArea_Bottom)
 
 struct Zonara {
 #define SOAK_DECLARE(name) decltype(&::name) name = nullptr;
@@ -202,8 +204,8 @@ void LayoutDrags(const Options& options, int count) {
   }
   const DWORD spent = GetTickCount() - start;
   Check(z.vemo_unhook_Zonara_event() != 0, "teardown after the drags");
-  CheckEq(ok, count, Format("%d drags sent %s and dropped the window into its zone", count,
-                            kDragCodes));
+  CheckEq(ok, count,
+          Format("%d drags sent %s and dropped the window into its zone", count, kDragCodes));
   if (!first_failure.empty()) Note(first_failure);
   if (count > 0) Note(Format("%d drags in %lu ms, %lu ms a drag", count, spent, spent / count));
 }
@@ -214,12 +216,11 @@ void LayoutDestroyedWindowFault(const Options& options) {
   {
     DragChild doomed;
     // Into the top-left quadrant, then the window goes while its move loop runs.
-    if (!doomed.Start(options, kDragStepMs,
-                      {L"home", L"caption", L"to:500,300", L"to:520,320", L"destroy",
-                       L"sleep:200", L"up"}))
+    if (!doomed.Start(
+            options, kDragStepMs,
+            {L"home", L"caption", L"to:500,300", L"to:520,320", L"destroy", L"sleep:200", L"up"}))
       return;
-    if (!Check(z.vemo_init_zonara_setting(0, kQuadrants) == 1, Format("%s: enabled", what)))
-      return;
+    if (!Check(z.vemo_init_zonara_setting(0, kQuadrants) == 1, Format("%s: enabled", what))) return;
     TakeReceived();
     Check(doomed.Run(false), Format("%s: the child played its script", what));
     // The end comes as the window goes (on bare X, DestroyWindow takes about 2 s): "000" last,
@@ -253,6 +254,60 @@ void LayoutDestroyedWindowFault(const Options& options) {
   Check(z.vemo_unhook_Zonara_event() != 0, "the next drag: teardown");
 }
 
+// The process of the dragged window ends in the middle of the drag: the window goes with it and
+// no move/size end is ever raised. Afterwards the cursor moves across the quadrants with no drag.
+void LayoutKilledDragFault(const Options& options) {
+  Zonara& z = *g_zonara;
+  const char* what = "the dragged window's process killed mid-drag";
+  DragChild doomed;
+  if (!doomed.Start(options, kDragStepMs,
+                    {L"home", L"caption", L"to:500,300", L"to:520,320", L"sleep:3000", L"up"}))
+    return;
+  if (!Check(z.vemo_init_zonara_setting(0, kQuadrants) == 1, Format("%s: enabled", what))) return;
+  TakeReceived();
+  doomed.Go();
+  std::string before;
+  PumpUntil(5000, [&] {
+    before += TakeReceived();
+    return !before.empty();
+  });
+  Check(before == "081", Format("%s: \"081\" before the kill", what), "got \"" + before + "\"");
+  doomed.Kill();
+  PumpFor(kSettleMs);
+  TakeReceived();
+  FILETIME created, exited, kernel0, user0, kernel1, user1;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel0, &user0);
+  for (const POINT& p : {POINT{1400, 800}, POINT{700, 800}, POINT{1400, 300}, POINT{500, 300}}) {
+    SetCursorPos(p.x, p.y);
+    PumpFor(200);
+  }
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel1, &user1);
+  auto ms = [](const FILETIME& f) {
+    return (static_cast<unsigned long long>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000;
+  };
+  const unsigned long long cpu = ms(kernel1) + ms(user1) - ms(kernel0) - ms(user0);
+  const std::string after = TakeReceived();
+  HWND foreground = GetForegroundWindow();
+  Note(Format("%s: foreground window afterwards %s, %llu ms of CPU in 800 ms", what,
+              foreground != nullptr ? "present" : "none", cpu));
+  Check(after.empty(), Format("%s: nothing sent while the cursor moves without a drag", what),
+        "got \"" + after + "\"");
+  // A tracker that kept running passes with no foreground window would take a core (about half of
+  // the 800 ms in this process, the rest in the wineserver); a parked one takes nothing.
+  Check(cpu < kSpinCpuMs, Format("%s: the tracker does not spin", what),
+        Format("%llu ms of CPU", cpu));
+  Check(z.vemo_unhook_Zonara_event() != 0, Format("%s: teardown", what));
+  // The next drag, of another window, works.
+  DragChild next;
+  if (!next.Start(options, kDragStepMs, PlainDragScript())) return;
+  if (!Check(z.vemo_init_zonara_setting(0, kQuadrants) == 1, Format("%s: enabled again", what)))
+    return;
+  const std::string failure = PlainDrag(next);
+  Check(failure.empty(), Format("%s: the next drag: %s, dropped into its zone", what, kDragCodes),
+        failure);
+  Check(z.vemo_unhook_Zonara_event() != 0, Format("%s: the next drag: teardown", what));
+}
+
 void LayoutDisplayFault(const Options& options) {
   Zonara& z = *g_zonara;
   const std::string both = "\\\\.\\DISPLAY1 (0,0,1920,1080) \\\\.\\DISPLAY2 (1920,0,3840,1080)";
@@ -261,7 +316,8 @@ void LayoutDisplayFault(const Options& options) {
   if (!WaitForDisplays(both, "before the display change")) return;
   CheckEq(z.init_Zonara(1, kDisplay2), 1, "init_Zonara(1, DISPLAY2)");
   if (!EnsureDragChild(options)) return;
-  if (!Check(z.vemo_init_zonara_setting(0, kQuadrants) == 1, "layouts enabled for the display change"))
+  if (!Check(z.vemo_init_zonara_setting(0, kQuadrants) == 1,
+             "layouts enabled for the display change"))
     return;
 
   // Off while layouts are enabled: nothing crashes, the layouts keep working on what is left,
@@ -271,7 +327,8 @@ void LayoutDisplayFault(const Options& options) {
     Check(failure.empty(), "with DUMMY1 off, a drag still works", failure);
     CheckEq(z.init_Zonara(1, kDisplay2), 1, "init_Zonara(1, DISPLAY2) with DISPLAY2 gone");
     Check(wine_host::SameRect(WorkArea(1), RECT{1920, 0, 3840, 1080}),
-          "a name that matches no display leaves slot 1 as it was", wine_host::ToString(WorkArea(1)));
+          "a name that matches no display leaves slot 1 as it was",
+          wine_host::ToString(WorkArea(1)));
   }
   if (Xrandr(options, "--output DUMMY1 --mode 1920x1080 --left-of DUMMY0") &&
       WaitForDisplays(left, "DUMMY1 back, left of DUMMY0")) {

@@ -28,14 +28,15 @@ constexpr DWORD kChildGoneMs = 10000;
 constexpr int kSilentCalls = 200;  // calls made while the monitor does not answer
 constexpr int kLogClearEvery = 500;
 
-#define SOAK_DIMORA_EXPORTS(X)                                                                 \
-  X(init_MCCS) X(FreePhysicalMonitor) X(Monitor_SET_Brightness) X(Monitor_GET_Brightness)      \
-  X(Monitor_SET_Contrast) X(Monitor_GET_Contrast) X(Monitor_SET_Rgain) X(Monitor_GET_Rgain)    \
-  X(Monitor_SET_Ggain) X(Monitor_GET_Ggain) X(Monitor_SET_Bgain) X(Monitor_GET_Bgain)          \
-  X(Monitor_SET_Saturation) X(Monitor_GET_Saturation) X(Monitor_SET_SPK_Volume)                \
-  X(Monitor_GET_SPK_Volume) X(Monitor_SET_VCP_code) X(Monitor_Get_VCP_code) X(init_AppSync)    \
-  X(vemo_set_app_string) X(SetCallback) X(SetAppNameCallback) X(vemo_init_windows_evenet_hook) \
-  X(vemo_unhook_windows_event)
+#define SOAK_DIMORA_EXPORTS(X)                                                                    \
+  X(init_MCCS)                                                                                    \
+  X(FreePhysicalMonitor) X(Monitor_SET_Brightness) X(Monitor_GET_Brightness)                      \
+      X(Monitor_SET_Contrast) X(Monitor_GET_Contrast) X(Monitor_SET_Rgain) X(Monitor_GET_Rgain)   \
+          X(Monitor_SET_Ggain) X(Monitor_GET_Ggain) X(Monitor_SET_Bgain) X(Monitor_GET_Bgain)     \
+              X(Monitor_SET_Saturation) X(Monitor_GET_Saturation) X(Monitor_SET_SPK_Volume)       \
+                  X(Monitor_GET_SPK_Volume) X(Monitor_SET_VCP_code) X(Monitor_Get_VCP_code)       \
+                      X(init_AppSync) X(vemo_set_app_string) X(SetCallback) X(SetAppNameCallback) \
+                          X(vemo_init_windows_evenet_hook) X(vemo_unhook_windows_event)
 
 struct Dimora {
 #define SOAK_DECLARE(name) decltype(&::name) name = nullptr;
@@ -219,8 +220,8 @@ void MonitorWatcher(const Options& options, int count) {
     });
     const int writes = ModeWrites(log_from, &value);
     const uint32_t wanted = is_listed ? kListedMode : kDefaultMode;
-    const bool ok = arrived && writes == 1 && value == wanted &&
-                    g_callbacks == callbacks + (is_listed ? 1 : 0);
+    const bool ok =
+        arrived && writes == 1 && value == wanted && g_callbacks == callbacks + (is_listed ? 1 : 0);
     if (silent) {
       d.fake.FakeDdc_SetAnswering(0, 1);
       ++silent_rounds;
@@ -228,9 +229,9 @@ void MonitorWatcher(const Options& options, int count) {
     if (ok) {
       ++right;
     } else if (first_failure.empty()) {
-      first_failure = Format("event %d (%s): %d writes, last %u, %d callbacks", i,
-                             is_listed ? "listed" : "unlisted", writes, value,
-                             g_callbacks - callbacks);
+      first_failure =
+          Format("event %d (%s): %d writes, last %u, %d callbacks", i,
+                 is_listed ? "listed" : "unlisted", writes, value, g_callbacks - callbacks);
     }
     if (i % kLogClearEvery == kLogClearEvery - 1) d.fake.FakeDdc_ClearLog();
   }
@@ -245,6 +246,13 @@ void MonitorWatcher(const Options& options, int count) {
   d.fake.FakeDdc_ClearLog();
 }
 
+// Foreground events that reached this thread: the soak's own hook beside the watcher's, to show
+// that the event of a process that is gone was still delivered (to both hooks alike).
+LONG g_foreground_events = 0;
+void CALLBACK CountForeground(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+  ++g_foreground_events;
+}
+
 void MonitorForegroundExitFault(const Options& options) {
   Dimora& d = *g_dimora;
   const char* what = "the foreground process exits before the watcher looks";
@@ -254,6 +262,9 @@ void MonitorForegroundExitFault(const Options& options) {
     return;
   d.fake.FakeDdc_ClearLog();
   g_callbacks = g_callbacks_other = 0;
+  HWINEVENTHOOK counter = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                          CountForeground, 0, 0, WINEVENT_OUTOFCONTEXT);
+  g_foreground_events = 0;
   {
     AppChild gone;
     if (gone.Start(options, kListedFile, true)) {
@@ -261,6 +272,8 @@ void MonitorForegroundExitFault(const Options& options) {
       const bool ended = WaitForSingleObject(gone.process(), kChildGoneMs) == WAIT_OBJECT_0;
       Check(ended, Format("%s: the child ended after raising its event", what));
       PumpFor(kSettleMs);
+      Check(g_foreground_events >= 1, Format("%s: its event arrived after it had ended", what),
+            "no foreground event reached this thread");
       uint32_t value = 0;
       const int writes = ModeWrites(0, &value);
       // Its window is gone: the watcher finds no foreground window, or one whose process cannot
@@ -271,6 +284,7 @@ void MonitorForegroundExitFault(const Options& options) {
       Note(Format("%s: %d display-mode writes", what, writes));
     }
   }
+  if (counter != nullptr) UnhookWinEvent(counter);
   // The next application that comes forward is handled as always.
   AppChild next;
   if (next.Start(options, kListedFile, false)) {
