@@ -4,7 +4,8 @@
 # detached reaper) even when this script itself is killed.
 #
 #   run_wine.sh [--setup NAME] [--arch win32|win64] [--template DIR] [--desktop WxH]
-#               [--timeout SECONDS] [--system-dll FILE]... [--keep] -- PROGRAM.exe [ARGS...]
+#               [--timeout SECONDS] [--system-dll FILE]... [--keep]
+#               [--compositor] -- PROGRAM.exe [ARGS...]
 #   run_wine.sh [options] --group GROUP [--build DIR]
 #               shorthand for -- DIR/tests/wine/bin/wine_host.exe GROUP, with DIR's template prefix
 #               when it has one and its fake dxva2.dll in the system directory; DIR defaults to the
@@ -24,6 +25,8 @@
 # Prefixes report Windows 10 (Windows builds of Node and .NET refuse Wine's default, Windows 7).
 # --dotnet keeps Wine's mscoree enabled for the program: a .NET runtime loads its IL-only assemblies
 # with LoadLibrary, which Wine completes through mscoree ("Module not found" without it).
+# --compositor runs a compositing manager (xcompmgr) on the display, so that layered windows are
+# drawn translucent, and default_colormap.py, without which Wine's windows stay opaque under it.
 # The program sees WINE_E2E_SETUP and WINE_E2E_DESKTOP. Exit code: the program's, 124 when it timed
 # out, 125 when the environment could not be brought up, 2 for bad usage.
 set -u -o pipefail
@@ -89,6 +92,10 @@ stop_pid() {  # stop_pid PID: TERM, up to 5 s, then KILL
 teardown_work() {
   local work=$1 prefix="$1/prefix" xpid=${2:-} pid server_dir
   [ -n "$xpid" ] || xpid=$(cat "$work/xserver.pid" 2>/dev/null)
+  # The compositor's processes end with the display server anyway; stopped first, by their ids.
+  for pid in $(cat "$work/compositor.pids" 2>/dev/null); do
+    grep -qaE 'xcompmgr|default_colormap' "/proc/$pid/cmdline" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
+  done
   # Debian's Wine keeps the server socket in /tmp/<name recorded in the prefix>.
   server_dir=$(cat "$prefix/wineserver" 2>/dev/null)
   if [ -d "$prefix" ]; then
@@ -182,6 +189,7 @@ fi
 setup=xvfb1 template="" desktop="" program_timeout=$DEFAULT_PROGRAM_TIMEOUT_S keep=0 group="" build=""
 arch="" system_dlls=()
 dotnet=0
+compositor=0
 while [ $# -gt 0 ]; do
   case $1 in
     --setup) setup=${2:?}; shift 2 ;;
@@ -192,6 +200,7 @@ while [ $# -gt 0 ]; do
     --timeout) program_timeout=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
     --dotnet) dotnet=1; shift ;;
+    --compositor) compositor=1; shift ;;
     --group) group=${2:?}; shift 2 ;;
     --build) build=${2:?}; shift 2 ;;
     --) shift; break ;;
@@ -234,6 +243,10 @@ done
 
 need wine "apt-get install wine wine32:i386"
 need wineserver "apt-get install wine"
+if [ $compositor -eq 1 ]; then
+  need xcompmgr "apt-get install xcompmgr"
+  /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { log "missing python3-xlib (apt-get install python3-xlib)"; exit $EXIT_ENV; }
+fi
 if [ "$setup" = xvfb1 ]; then
   need Xvfb "apt-get install xvfb"
 else
@@ -342,6 +355,22 @@ case $setup in
   clone) start_dummy 2 clone ;;
 esac || { log "setup $setup could not be brought up"; exit $EXIT_ENV; }
 export DISPLAY=":$(cat "$work/displayfd")"
+if [ $compositor -eq 1 ]; then
+  xcompmgr </dev/null >"$work/compositor.log" 2>&1 &
+  echo $! >>"$work/compositor.pids"
+  /usr/bin/python3 "$(dirname "$SELF")/default_colormap.py" </dev/null >>"$work/compositor.log" 2>&1 &
+  echo $! >>"$work/compositor.pids"
+  # The program's first window must already be composited: wait (bounded) until the compositor
+  # owns its selection.
+  timeout -k 2 "$STEP_TIMEOUT_S" /usr/bin/python3 -c '
+import time
+from Xlib import display
+d = display.Display()
+atom = d.intern_atom("_NET_WM_CM_S0")
+while d.get_selection_owner(atom) == 0:
+    time.sleep(0.02)
+' || { log "the compositor did not come up:"; cat "$work/compositor.log" >&2; exit $EXIT_ENV; }
+fi
 t_display=$(seconds_since "$t_start")
 
 t_start=$(now_ms)

@@ -1,7 +1,9 @@
 // zonara-host.exe: a reference layout host for Zonara_API.dll, written to be read. It registers
 // every display, applies templates and shifts from its command line, enables layouts and the input
-// hooks, and draws a translucent highlight over the zone that the library reports while the user
-// drags a window. A small status window lists what arrives.
+// hooks, and while the user drags a window it draws what a layout host draws: on every display the
+// faint outline and number of each zone of the slot's template, and the zone that the library
+// reports filled translucently, in one click-through overlay per display, hidden at the drop. A
+// small status window lists what arrives.
 //
 //   zonara-host.exe [--template SLOT=ID]... [--shift1 SLOT=PX]... [--shift2 SLOT=PX]...
 //                   [--custom ROW=X,Y,W,H]... [--log FILE] [--exit-after-ms N]
@@ -52,10 +54,18 @@ constexpr int kFreeRectTemplate = 14;  // template of the four free rectangles
 constexpr int kMaxTemplate = 14;
 constexpr UINT kMsgLibraryText = WM_APP + 1;  // lParam: LibraryMessage*, owned by the receiver
 constexpr UINT_PTR kExitTimer = 1;
-constexpr BYTE kOverlayAlpha = 110;  // 0..255: translucent, the desktop shows through
-constexpr COLORREF kOverlayColor = RGB(40, 120, 230);
-constexpr COLORREF kOverlayBorder = RGB(255, 255, 255);
-constexpr int kOverlayBorderPx = 4;
+// The overlay is one layered window per display with one opacity for all it draws; its window
+// region holds only the outlines, the number badges and the reported zone, so nothing else of the
+// display is covered.
+constexpr BYTE kOverlayAlpha = 120;  // 0..255: translucent, the dragged window shows through
+constexpr COLORREF kHighlightColor = RGB(40, 120, 230);
+constexpr COLORREF kOutlineColor = RGB(255, 255, 255);
+constexpr COLORREF kBadgeColor = RGB(20, 30, 50);
+constexpr COLORREF kNumberColor = RGB(255, 255, 255);
+constexpr int kOutlinePx = 2;    // drawn inside the zone, on its edges
+constexpr int kBadgePx = 64;     // the square behind a zone's number, at the zone's centre
+constexpr int kNumberPx = 44;    // font height of the number
+constexpr int kStatusWidth = 420, kStatusHeight = 150;  // small, in the top-left corner
 constexpr int kStatusLines = 200;  // the status list keeps the newest lines only
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
 
@@ -225,11 +235,20 @@ struct Display {
   RECT work;
 };
 
+// What the overlays show: nothing between drags; during one, the zone of the latest code.
+struct DragView {
+  bool on = false;
+  int slot = -1;         // the slot of the reported zone
+  int template_id = 0;   // the template the tracker used for that code
+  int zone = 0;          // 0: in the work area, in no zone
+};
+
 struct Host {
   Options options;
   HWND status = nullptr;
   HWND list = nullptr;
-  HWND overlay = nullptr;
+  std::vector<HWND> overlays;  // overlays[slot] covers the work area of display `slot`
+  DragView view;
   HANDLE log = INVALID_HANDLE_VALUE;
   std::vector<Display> displays;
   // What the host set per slot, for the highlight's geometry: the library has no shift getter.
@@ -295,6 +314,8 @@ BOOL CALLBACK CollectDisplay(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
   return TRUE;
 }
 
+void SyncOverlays();
+
 // Slot i is the i-th display Windows enumerates. Called at start and after display changes: the
 // library keeps the work area of the registration, not a live one.
 void RegisterDisplays() {
@@ -310,6 +331,7 @@ void RegisterDisplays() {
     s.right = vemo_get_WorkingArea_Right(static_cast<int32_t>(slot));
     s.bottom = vemo_get_WorkingArea_Bottom(static_cast<int32_t>(slot));
   }
+  SyncOverlays();
 }
 
 // Returns an error text, empty on success.
@@ -381,23 +403,108 @@ bool ParseZoneCode(const wchar_t* text, ZoneCode* out) {
   return true;
 }
 
-void HideHighlight() { ShowWindow(g_host.overlay, SW_HIDE); }
+// The template an overlay draws: the code's own for the reported slot, the configured one else.
+int OverlayTemplate(int slot) {
+  return slot == g_host.view.slot ? g_host.view.template_id : g_host.slots[slot].template_id;
+}
 
-void ShowHighlight(const ZoneCode& code) {
-  zonara_host::SlotLayout slot = g_host.slots[code.slot];
-  slot.template_id = code.template_id;  // the template the tracker used for this code
-  zonara_host::Box box;
-  if (!zonara_host::ZoneBox(slot, g_host.custom, code.zone, &box) || box.width <= 0 ||
-      box.height <= 0) {
-    HideHighlight();  // zone 0: inside the work area, but in no zone
-    return;
+// The zones of the slot's template, in the overlay's client coordinates; zero-sized ones left out.
+std::vector<std::pair<int, RECT>> OverlayZones(int slot) {
+  std::vector<std::pair<int, RECT>> zones;
+  zonara_host::SlotLayout layout = g_host.slots[slot];
+  layout.template_id = OverlayTemplate(slot);
+  for (int zone = 1; zone <= zonara_host::ZoneCount(layout.template_id); ++zone) {
+    zonara_host::Box b;
+    if (!zonara_host::ZoneBox(layout, g_host.custom, zone, &b) || b.width <= 0 || b.height <= 0)
+      continue;
+    const LONG x = b.x - layout.left, y = b.y - layout.top;
+    zones.push_back({zone, RECT{x, y, x + b.width, y + b.height}});
   }
-  // Topmost, shown without activation: the dragged window must stay the foreground window,
-  // because the library's tracker follows the foreground window.
-  SetWindowPos(g_host.overlay, HWND_TOPMOST, box.x, box.y, box.width, box.height,
-               SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  InvalidateRect(g_host.overlay, nullptr, TRUE);
-  UpdateWindow(g_host.overlay);
+  return zones;
+}
+
+RECT Badge(const RECT& zone) {
+  const LONG cx = (zone.left + zone.right) / 2, cy = (zone.top + zone.bottom) / 2;
+  return RECT{cx - kBadgePx / 2, cy - kBadgePx / 2, cx + kBadgePx / 2, cy + kBadgePx / 2};
+}
+
+bool Reported(int slot, int zone) {
+  return g_host.view.on && slot == g_host.view.slot && zone == g_host.view.zone;
+}
+
+// The overlay's window region: every zone's outline and badge, and the reported zone whole.
+// Everything outside it is not part of the window at all: not drawn, not in the way.
+HRGN OverlayRegion(int slot) {
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (const auto& [zone, r] : OverlayZones(slot)) {
+    HRGN outer = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    if (!Reported(slot, zone)) {
+      HRGN inner = CreateRectRgn(r.left + kOutlinePx, r.top + kOutlinePx, r.right - kOutlinePx,
+                                 r.bottom - kOutlinePx);
+      CombineRgn(outer, outer, inner, RGN_DIFF);
+      DeleteObject(inner);
+      const RECT b = Badge(r);
+      HRGN badge = CreateRectRgn(b.left, b.top, b.right, b.bottom);
+      CombineRgn(outer, outer, badge, RGN_OR);
+      DeleteObject(badge);
+    }
+    CombineRgn(region, region, outer, RGN_OR);
+    DeleteObject(outer);
+  }
+  return region;
+}
+
+void PaintOverlay(HWND window, HDC dc) {
+  const int slot = static_cast<int>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  HBRUSH fill = CreateSolidBrush(kHighlightColor);
+  HBRUSH outline = CreateSolidBrush(kOutlineColor);
+  HBRUSH badge = CreateSolidBrush(kBadgeColor);
+  HFONT font = CreateFontW(kNumberPx, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, L"Arial");
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kNumberColor);
+  for (const auto& [zone, r] : OverlayZones(slot)) {
+    if (Reported(slot, zone)) FillRect(dc, &r, fill);
+    FrameRect(dc, &r, outline);
+    RECT inner = r;
+    InflateRect(&inner, -1, -1);
+    FrameRect(dc, &inner, outline);  // kOutlinePx = 2 pixels
+    RECT b = Badge(r);
+    if (!Reported(slot, zone)) FillRect(dc, &b, badge);
+    const std::wstring number = std::to_wstring(zone);
+    DrawTextW(dc, number.c_str(), -1, &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, old_font);
+  DeleteObject(font);
+  DeleteObject(badge);
+  DeleteObject(outline);
+  DeleteObject(fill);
+}
+
+void HideOverlays() {
+  g_host.view = DragView{};
+  for (HWND overlay : g_host.overlays) ShowWindow(overlay, SW_HIDE);
+}
+
+// Draws every display's overlay for the latest zone code. Topmost, shown without activation: the
+// dragged window must stay the foreground window, because the library's tracker follows it.
+void ShowOverlays(const ZoneCode& code) {
+  const DragView next{true, code.slot, code.template_id, code.zone};
+  const bool changed = !g_host.view.on || next.slot != g_host.view.slot ||
+                       next.template_id != g_host.view.template_id || next.zone != g_host.view.zone;
+  g_host.view = next;
+  for (size_t slot = 0; slot < g_host.overlays.size(); ++slot) {
+    HWND overlay = g_host.overlays[slot];
+    if (changed) {
+      SetWindowRgn(overlay, OverlayRegion(static_cast<int>(slot)), FALSE);  // the window owns it
+      InvalidateRect(overlay, nullptr, FALSE);
+    }
+    SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(overlay);
+  }
 }
 
 std::wstring Describe(const wchar_t* text) {
@@ -418,11 +525,15 @@ std::wstring Describe(const wchar_t* text) {
 // One message of the library, now on the UI thread.
 void Handle(const LibraryMessage& m) {
   const wchar_t* text = m.null_text ? L"(null)" : m.text;
-  // "000" ends the drag; it reads like a code of slot 0, template 0, zone 0 too, which has no
-  // rectangle either, so both paths hide the highlight.
+  // "000" ends the drag (it would also read as slot 0, template 0, zone 0).
   ZoneCode code{};
-  if (!m.null_text && ParseZoneCode(text, &code)) ShowHighlight(code);
-  // Log after drawing: a script that sees the line can take a picture of the highlight.
+  if (!m.null_text && std::wcscmp(text, kEndOfDrag) == 0) {
+    HideOverlays();
+  } else if (!m.null_text && ParseZoneCode(text, &code) && code.slot >= 0 &&
+             static_cast<size_t>(code.slot) < g_host.overlays.size()) {
+    ShowOverlays(code);
+  }
+  // Log after drawing: a script that sees the line can take a picture of the overlays.
   AppendLog(Timestamp(m.received) + L" " + text);
   std::wstring line = Timestamp(m.received).substr(11) + L"  " + text;
   if (std::wstring what = Describe(text); !what.empty()) line += L"  " + what;
@@ -470,18 +581,12 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      RECT r;
-      GetClientRect(window, &r);
-      HBRUSH border = CreateSolidBrush(kOverlayBorder);
-      HBRUSH fill = CreateSolidBrush(kOverlayColor);
-      FillRect(dc, &r, border);
-      InflateRect(&r, -kOverlayBorderPx, -kOverlayBorderPx);
-      FillRect(dc, &r, fill);
-      DeleteObject(fill);
-      DeleteObject(border);
+      PaintOverlay(window, dc);
       EndPaint(window, &paint);
       return 0;
     }
+    case WM_ERASEBKGND:
+      return 1;  // outside the region nothing shows; inside, PaintOverlay covers what it shows
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -517,7 +622,8 @@ LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     case WM_CLOSE:
       Teardown();  // while the window still exists, on the thread that installed the hooks
-      DestroyWindow(g_host.overlay);
+      for (HWND overlay : g_host.overlays) DestroyWindow(overlay);
+      g_host.overlays.clear();
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
@@ -525,6 +631,34 @@ LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     default:
       return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+// One overlay per registered display, over its work area, hidden until a drag.
+// Layered: translucent. Transparent: clicks and drags pass through to what lies below.
+// Topmost: above the dragged window. No-activate and tool window: never the foreground window,
+// never on the taskbar.
+void SyncOverlays() {
+  HideOverlays();
+  while (g_host.overlays.size() > g_host.displays.size()) {
+    DestroyWindow(g_host.overlays.back());
+    g_host.overlays.pop_back();
+  }
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  while (g_host.overlays.size() < g_host.displays.size()) {
+    HWND overlay = CreateWindowExW(
+        WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+        kOverlayClass, L"zonara-host zones", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+        nullptr);
+    if (overlay == nullptr) break;  // that display shows no zones; the rest still do
+    SetLayeredWindowAttributes(overlay, 0, kOverlayAlpha, LWA_ALPHA);
+    g_host.overlays.push_back(overlay);
+  }
+  for (size_t slot = 0; slot < g_host.overlays.size(); ++slot) {
+    const zonara_host::SlotLayout& s = g_host.slots[slot];
+    SetWindowLongPtrW(g_host.overlays[slot], GWLP_USERDATA, static_cast<LONG_PTR>(slot));
+    SetWindowPos(g_host.overlays[slot], HWND_TOPMOST, s.left, s.top, s.right - s.left,
+                 s.bottom - s.top, SWP_NOACTIVATE | SWP_HIDEWINDOW);
   }
 }
 
@@ -542,21 +676,14 @@ bool CreateWindows(HINSTANCE instance) {
   overlay_class.lpszClassName = kOverlayClass;
   if (!RegisterClassExW(&status_class) || !RegisterClassExW(&overlay_class)) return false;
 
-  g_host.status = CreateWindowExW(0, kStatusClass, L"zonara-host", WS_OVERLAPPEDWINDOW, 20, 20, 460,
-                                  240, nullptr, nullptr, instance, nullptr);
+  g_host.status =
+      CreateWindowExW(0, kStatusClass, L"zonara-host", WS_OVERLAPPEDWINDOW, 20, 20, kStatusWidth,
+                      kStatusHeight, nullptr, nullptr, instance, nullptr);
   if (g_host.status == nullptr) return false;
   g_host.list =
       CreateWindowExW(0, L"LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOSEL, 0, 0,
                       0, 0, g_host.status, nullptr, instance, nullptr);
-  // Layered: translucent. Transparent: clicks and drags pass through to what lies below.
-  // Topmost: above the dragged window. No-activate and tool window: never the foreground window,
-  // never on the taskbar.
-  g_host.overlay = CreateWindowExW(
-      WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
-      kOverlayClass, L"zonara-host highlight", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-      nullptr);
-  if (g_host.list == nullptr || g_host.overlay == nullptr) return false;
-  SetLayeredWindowAttributes(g_host.overlay, 0, kOverlayAlpha, LWA_ALPHA);
+  if (g_host.list == nullptr) return false;
   RECT client;
   GetClientRect(g_host.status, &client);
   MoveWindow(g_host.list, 0, 0, client.right, client.bottom, FALSE);

@@ -5,6 +5,8 @@
 
 namespace zonara_host {
 
+int32_t ZoneCount(int32_t template_id) { return zonara::ZoneCount(template_id); }
+
 bool ZoneBox(const SlotLayout& slot, const CustomRect (&custom)[4], int32_t zone, Box* out) {
   zonara::SlotGeometry geometry;
   geometry.work = plat::Rect{slot.left, slot.top, slot.right, slot.bottom};

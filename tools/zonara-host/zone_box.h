@@ -1,4 +1,4 @@
-// The screen rectangle of one zone, for zonara-host's highlight. Kept apart from <windows.h>: it
+// The screen rectangles of a template's zones, for zonara-host's overlay. Kept apart from <windows.h>: it
 // asks the library's own geometry code (src/layout/geometry.cpp, pure arithmetic compiled into
 // the host), so the highlight is exactly the rectangle the window will be dropped into.
 #pragma once
@@ -24,6 +24,9 @@ struct SlotLayout {
 struct CustomRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// Number of zones of a template: 2 to 4 for 1 to 13, 4 for 14, 0 for any other id.
+int32_t ZoneCount(int32_t template_id);
 
 // The drop rectangle of `zone` (1 to 4) of the slot's template; false when the template has no
 // such zone (zone 0, template 0, a value outside 1 to 14).

@@ -16,6 +16,7 @@ struct Paths {
   std::wstring stage;          // folder of tools_check.exe: the tools, the DLLs, the fake dxva2
   std::string capture_script;  // Unix path of x_capture.sh
   std::string screenshot;      // Unix path of the PNG the zonara_host group saves
+  std::string frames;          // Unix folder for the zonara_host_tour group's pictures
 };
 const Paths& GetPaths();
 

@@ -1,7 +1,7 @@
 // tools_check.exe: runs one check group of the developer tools and prints one line per check and
 // the tally "N passed, M failed". Exit code 0 only when checks ran and none failed.
 //
-//   tools_check.exe GROUP --capture-script UNIX_PATH [--screenshot UNIX_PATH]
+//   tools_check.exe GROUP --capture-script UNIX_PATH [--screenshot UNIX_PATH] [--frames UNIX_DIR]
 #include <windows.h>
 
 #include <cstdio>
@@ -205,6 +205,8 @@ int wmain(int argc, wchar_t** argv) {
       g_paths.capture_script = Utf8(argv[++i]);
     } else if (arg == L"--screenshot" && i + 1 < argc) {
       g_paths.screenshot = Utf8(argv[++i]);
+    } else if (arg == L"--frames" && i + 1 < argc) {
+      g_paths.frames = Utf8(argv[++i]);
     } else if (group.empty() && !arg.empty() && arg[0] != L'-') {
       group = Utf8(arg);
     } else {
@@ -218,7 +220,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (chosen == nullptr) {
     std::printf(
-        "usage: tools_check.exe GROUP --capture-script PATH [--screenshot PATH]\ngroups:\n");
+        "usage: tools_check.exe GROUP --capture-script PATH [--screenshot PATH] [--frames DIR]\n"
+        "groups:\n");
     for (const wine_host::Group& g : wine_host::Groups())
       std::printf("  %-14s %s\n", g.name, g.summary);
     return 2;

@@ -16,23 +16,27 @@ add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2
 
 # The check program reuses wine_host's check framework (host/check.cpp) and links dimora's
 # commands and the fake's control exports, to run dimora::Run in its own process too.
+# It also compiles the library's zone geometry (pure arithmetic), to know where the zones lie.
 add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/dimora_profile_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp
+  ${CMAKE_SOURCE_DIR}/src/layout/geometry.cpp)
 target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-  ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2)
+  ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2 ${CMAKE_SOURCE_DIR}/src
+  ${CMAKE_SOURCE_DIR}/src/shared)
 target_link_libraries(tools_check PRIVATE dimora_commands fake_dxva2 user32 kernel32)
 set_target_properties(tools_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_STAGE_DIR})
 target_link_options(tools_check PRIVATE ${WINE_STATIC_RUNTIME} -municode)
 add_dependencies(tools_check tools_stage)
 
-# add_tools_wine_test(NAME SETUP GROUP [tools_check arguments...])
+# add_tools_wine_test(NAME SETUP GROUP [tools_check arguments...] [DRIVER driver options...])
 function(add_tools_wine_test name setup group)
+  cmake_parse_arguments(PARSE_ARGV 3 T "" "" "DRIVER")
   add_test(NAME ${name}
     COMMAND bash ${WINE_DRIVER} --setup ${setup} --arch ${WINE_ARCH} --template ${WINE_TEMPLATE}
-      --system-dll ${WINE_SYSTEM_DXVA2} --timeout 150 -- $<TARGET_FILE:tools_check> ${group} --capture-script ${CMAKE_CURRENT_LIST_DIR}/x_capture.sh
-      ${ARGN})
+      --system-dll ${WINE_SYSTEM_DXVA2} --timeout 150 ${T_DRIVER} -- $<TARGET_FILE:tools_check>
+      ${group} --capture-script ${CMAKE_CURRENT_LIST_DIR}/x_capture.sh ${T_UNPARSED_ARGUMENTS})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 240 LABELS wine)
 endfunction()
 
@@ -64,6 +68,7 @@ foreach(command list get)
   set_tests_properties(wine_tools_dimora_no_dxva2_${command} PROPERTIES FIXTURES_REQUIRED wine_prefix
     TIMEOUT 120 LABELS wine PASS_REGULAR_EXPRESSION "${expected}")
 endforeach()
-# The picture of the highlight stays in the build folder for a look afterwards.
+# The pictures of the overlay stay in the build folder for a look afterwards. The compositing
+# manager makes the layered overlay translucent, as on Windows.
 add_tools_wine_test(wine_tools_zonara_host xvfb1 zonara_host
-  --screenshot ${CMAKE_BINARY_DIR}/zonara_host_highlight.png)
+  --screenshot ${CMAKE_BINARY_DIR}/zonara_host_highlight.png DRIVER --compositor)

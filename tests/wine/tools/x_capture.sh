@@ -4,6 +4,7 @@
 #
 #   x_capture.sh shot OUT.png             the whole X display $DISPLAY as a PNG
 #   x_capture.sh pixel IN.png X Y OUT     the pixel at X,Y of IN.png as "R G B" (0 to 255)
+#   x_capture.sh pixels IN.png OUT X1 Y1 [X2 Y2...]   one "R G B" line per point, in one pass
 #
 # OUT is written through a temporary file, so it appears complete or not at all; on a failure
 # OUT.failed appears instead, with the error.
@@ -27,8 +28,22 @@ case $mode in
       mv "$out.err" "$out.failed"
     fi
     ;;
+  pixels)
+    in=$2 out=$3
+    shift 3
+    format=""
+    while [ $# -ge 2 ]; do
+      format="$format%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]\n"
+      shift 2
+    done
+    if convert "$in" -format "$format" info: >"$out.tmp" 2>"$out.err"; then
+      mv "$out.tmp" "$out" && rm -f "$out.err"
+    else
+      mv "$out.err" "$out.failed"
+    fi
+    ;;
   *)
-    echo "usage: $0 shot OUT.png | pixel IN.png X Y OUT" >&2
+    echo "usage: $0 shot OUT.png | pixel IN.png X Y OUT | pixels IN.png OUT X Y..." >&2
     exit 2
     ;;
 esac

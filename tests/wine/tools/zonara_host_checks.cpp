@@ -1,14 +1,18 @@
 // Group "zonara_host": zonara-host.exe with the real Zonara_API.dll while drag_child.exe plays the
 // user: it drags its window with SendInput into the right zone of template 1 (first split shifted
 // by 200 pixels), holds it there while this group photographs the X display, drops it, then presses
-// left Shift + S. The host's log, its windows and the picture must show the zone and its end.
+// left Shift + S. The host's log, its windows and the pictures must show the zones, the highlight
+// and their end. Run with a compositing manager (run_wine.sh --compositor), so that the highlight
+// is translucent in the picture as it is on Windows.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "layout/geometry.h"
 #include "tools_check.h"
 
 namespace tools_check {
@@ -27,17 +31,29 @@ constexpr DWORD kDragDoneMs = 30000;  // the rest of the child's script
 constexpr DWORD kExitMs = 10000;
 // While the highlight shows the child holds the window in the zone this long, for the picture.
 constexpr int kHoldMs = 6000;
-constexpr DWORD kSettleMs = 400;  // X draws the highlight after the host has logged the code
+constexpr DWORD kSettleMs = 400;  // X draws the overlay after the host has logged the code
 constexpr int kShotAttempts = 4;
 constexpr DWORD kShotRetryMs = 500;
 // Pause after each input step of the child. Shorter steps let Wine's X11 driver hand back a stale
 // pointer position after a later one, and the cursor jumps back for a moment.
 constexpr int kStepMs = 150;
 
-// Slot 0 of the single 1920 x 1080 display, template 1 with its split 200 pixels right: zone 2
-// is x 1160 to 1920 at full height; the cursor stops at 1400, 500.
-constexpr RECT kZone2{1160, 0, 1920, 1080};
+// Slot 0 of the single 1920 x 1080 display, template 1 with its split 200 pixels right; the
+// cursor stops at 1400, 500, in zone 2. The zones' rectangles come from the library's geometry.
+constexpr RECT kWorkArea{0, 0, 1920, 1080};
+constexpr int32_t kTemplate = 1, kShift1 = 200;
 constexpr const char* kZoneCode = "012";
+constexpr wchar_t kDragClass[] = L"drag_child_window";  // as in drag_child.cpp
+
+RECT ZoneRect(int32_t zone) {
+  const zonara::SlotGeometry slot{
+      plat::Rect{kWorkArea.left, kWorkArea.top, kWorkArea.right, kWorkArea.bottom}, kTemplate,
+      kShift1, 0, false};
+  const plat::Rect no_custom[4] = {};
+  zonara::DropBox b{};
+  if (!zonara::DropRect(slot, no_custom, zone, &b)) return RECT{};
+  return RECT{b.x, b.y, b.x + b.width, b.y + b.height};
+}
 constexpr const char* kEndOfDrag = "000";
 
 // The messages of a log: lines "YYYY-MM-DD HH:MM:SS.mmm TEXT"; "# " lines are the host's notes.
@@ -111,33 +127,36 @@ struct Rgb {
   int r = -1, g = -1, b = -1;
 };
 
-// Reads one pixel of the picture through x_capture.sh; the answer is written beside the picture
-// (a folder both sides reach by the same path).
-bool Pixel(const std::string& png, int x, int y, Rgb* out) {
-  // Named after the picture, so runs with pictures of their own never share it.
-  const std::string result = png + ".pixel_" + std::to_string(x) + "_" + std::to_string(y) + ".txt";
+// Reads pixels of the picture through x_capture.sh, all in one pass; the answer is written beside
+// the picture (a folder both sides reach by the same path).
+bool Pixels(const std::string& png, const std::vector<POINT>& points, std::vector<Rgb>* out) {
+  const std::string result = png + ".pixels.txt";  // named after the picture: never shared
   const std::wstring result_path = WindowsPath(result);
   DeleteFileW(result_path.c_str());
   DeleteFileW((result_path + L".failed").c_str());
-  if (!StartUnix({"/bin/sh", GetPaths().capture_script, "pixel", png, std::to_string(x),
-                  std::to_string(y), result})) {
-    return false;
+  std::vector<std::string> argv = {"/bin/sh", GetPaths().capture_script, "pixels", png, result};
+  for (const POINT& p : points) {
+    argv.push_back(std::to_string(p.x));
+    argv.push_back(std::to_string(p.y));
   }
-  if (!WaitFile(result_path, kShotMs)) return false;
+  if (!StartUnix(argv) || !WaitFile(result_path, kShotMs)) return false;
   const std::string text = ReadFileText(result_path);
   DeleteFileW(result_path.c_str());
-  return std::sscanf(text.c_str(), "%d %d %d", &out->r, &out->g, &out->b) == 3;
+  out->clear();
+  size_t at = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    Rgb c;
+    int used = 0;
+    if (std::sscanf(text.c_str() + at, "%d %d %d\n%n", &c.r, &c.g, &c.b, &used) != 3) return false;
+    at += static_cast<size_t>(used);
+    out->push_back(c);
+  }
+  return true;
 }
 
-// The highlight colour is a strong blue (40, 120, 230), drawn translucent over whatever lies
-// below; X without a compositor may show it opaque. Either way blue dominates.
-bool Highlighted(const Rgb& c) { return c.b >= 150 && c.b >= c.r + 80 && c.b >= c.g + 40; }
-
-std::string Text(const Rgb& c) { return Format("(%d, %d, %d)", c.r, c.g, c.b); }
-
-// Takes a picture of the X display and reads three of its pixels; false when either step failed.
-bool TakeShot(const std::string& png, std::string* failure, Rgb* inside, Rgb* also_inside,
-              Rgb* outside) {
+// Takes a picture of the X display and reads the points; false (with a reason) when it failed.
+bool TakeShot(const std::string& png, const std::vector<POINT>& points, std::vector<Rgb>* pixels,
+              std::string* failure) {
   const std::wstring png_path = WindowsPath(png);
   DeleteFileW(png_path.c_str());
   DeleteFileW((png_path + L".failed").c_str());
@@ -146,50 +165,153 @@ bool TakeShot(const std::string& png, std::string* failure, Rgb* inside, Rgb* al
     *failure = started ? ReadFileText(png_path + L".failed") : "could not start /bin/sh";
     return false;
   }
-  if (!Pixel(png, 1800, 1000, inside) || !Pixel(png, 1200, 100, also_inside) ||
-      !Pixel(png, 1050, 600, outside)) {
+  if (!points.empty() && !Pixels(png, points, pixels)) {
     *failure = "the picture's pixels could not be read";
     return false;
   }
   return true;
 }
 
-void CheckScreenshot() {
+// The highlight is a strong blue (40, 120, 230) drawn translucent over what lies below: blue
+// dominates wherever it is, over the grey desktop as over the white window.
+bool Highlighted(const Rgb& c) { return c.b >= 150 && c.b >= c.r + 40 && c.b >= c.g + 30; }
+int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
+// A white outline at the overlay's opacity over what lies below, against the same without it.
+bool Lighter(const Rgb& outline, const Rgb& beside) {
+  return Brightness(outline) >= Brightness(beside) + 90;
+}
+bool Same(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+std::string Text(const Rgb& c) { return Format("(%d, %d, %d)", c.r, c.g, c.b); }
+
+std::string At(const POINT& p, const Rgb& c) {
+  return Format("%s at %ld,%ld", Text(c).c_str(), p.x, p.y);
+}
+
+bool Inside(const RECT& r, const POINT& p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// Where the pictures are read. Outlines are drawn on the zone's own pixels, 2 wide, so the last
+// column of zone 1 is an outline and a column 9 pixels in is not.
+struct Probes {
+  POINT fill, fill_2;      // zone 2, highlighted, beside the dragged window
+  POINT fill_on_window;    // zone 2 over the dragged window's client area
+  POINT zone_1;            // zone 1, no outline: the desktop
+  POINT edge_right, beside_right;    // zone 1's right edge (the shifted split)
+  POINT edge_bottom, beside_bottom;  // zone 1's bottom edge
+  POINT edge_in_fill, beside_in_fill;  // zone 2's right edge, inside the highlight
+  POINT badge_1;           // the centre of zone 1, where its number is
+  std::vector<POINT> All() const {
+    return {fill,         fill_2,       fill_on_window, zone_1,         edge_right,
+            beside_right, edge_bottom,  beside_bottom,  edge_in_fill,   beside_in_fill,
+            badge_1};
+  }
+};
+
+Probes MakeProbes(const RECT& zone_1, const RECT& zone_2, const RECT& window) {
+  Probes p;
+  const LONG mid_y = (zone_1.top + zone_1.bottom) / 2 + 60;
+  p.fill = {zone_2.left + 40, zone_2.bottom - 40};
+  p.fill_2 = {zone_2.right - 40, zone_2.top + 40};
+  // Low in the client area, left of centre: clear of the caption and of zone 2's number.
+  p.fill_on_window = {window.left + 60, window.bottom - 40};
+  p.zone_1 = {zone_1.right - 110, mid_y};
+  p.edge_right = {zone_1.right - 1, mid_y};
+  p.beside_right = {zone_1.right - 10, mid_y};
+  p.edge_bottom = {(zone_1.left + zone_1.right) / 2 + 200, zone_1.bottom - 1};
+  p.beside_bottom = {p.edge_bottom.x, zone_1.bottom - 10};
+  p.edge_in_fill = {zone_2.right - 1, mid_y - 200};
+  p.beside_in_fill = {zone_2.right - 10, mid_y - 200};
+  p.badge_1 = {(zone_1.left + zone_1.right) / 2, (zone_1.top + zone_1.bottom) / 2};
+  return p;
+}
+
+enum Probe { kFill, kFill2, kFillOnWindow, kZone1, kEdgeRight, kBesideRight, kEdgeBottom,
+             kBesideBottom, kEdgeInFill, kBesideInFill, kBadge1 };
+
+// The picture while the window is held in zone 2: highlight, outlines and the window through it.
+void CheckDragPicture(const Probes& probes, const RECT& zone_2, const RECT& window) {
   const std::string& png = GetPaths().screenshot;
   if (png.empty() || GetPaths().capture_script.empty()) {
-    wine_host::Skip("picture of the highlight", "no --screenshot or --capture-script given");
+    wine_host::Skip("pictures of the overlay", "no --screenshot or --capture-script given");
     return;
   }
-  // X draws the layered window some time after it was shown: a few pictures, a moment apart,
-  // until one shows the highlight (the child holds the window in the zone meanwhile).
-  Rgb inside, also_inside, outside;
+  const std::vector<POINT> points = probes.All();
+  if (!Check(Inside(zone_2, probes.fill_on_window) && Inside(window, probes.fill_on_window),
+             "the dragged window lies in zone 2 while it is held there",
+             "window " + wine_host::ToString(window)))
+    return;
+  // X draws the overlay some time after it was shown: a few pictures, a moment apart, until one
+  // shows the highlight (the child holds the window in the zone meanwhile).
+  std::vector<Rgb> c;
   std::string failure;
   bool taken = false;
   for (int attempt = 0; attempt < kShotAttempts; ++attempt) {
     if (attempt > 0) Sleep(kShotRetryMs);
-    taken = TakeShot(png, &failure, &inside, &also_inside, &outside);
-    if (taken && Highlighted(inside) && Highlighted(also_inside)) break;
+    taken = TakeShot(png, points, &c, &failure);
+    if (taken && Highlighted(c[kFill]) && Highlighted(c[kFill2]) && Lighter(c[kEdgeRight], c[kBesideRight]))
+      break;
   }
-  if (!Check(taken, "xwd takes a picture of the X display while the highlight is shown", failure))
+  if (!Check(taken, "xwd takes a picture of the X display while the overlay is shown", failure))
     return;
-  Note("picture of the highlight: " + png);
-  Check(Highlighted(inside) && Highlighted(also_inside),
-        "the picture shows the highlight over zone 2 (x 1160 to 1920)",
-        "pixels " + Text(inside) + " at 1800,1000 and " + Text(also_inside) + " at 1200,100");
-  Check(!Highlighted(outside), "the picture shows no highlight left of the shifted split",
-        "pixel " + Text(outside) + " at 1050,600");
+  Note("picture of the overlay: " + png);
+  Check(Highlighted(c[kFill]) && Highlighted(c[kFill2]), "the picture shows the highlight over zone 2",
+        At(points[kFill], c[kFill]) + ", " + At(points[kFill2], c[kFill2]));
+  Check(!Highlighted(c[kZone1]), "the picture shows no highlight in zone 1",
+        At(points[kZone1], c[kZone1]));
+  Check(Lighter(c[kEdgeRight], c[kBesideRight]) && Lighter(c[kEdgeBottom], c[kBesideBottom]),
+        "the picture shows zone 1's outline on the edges the geometry gives (the split, the bottom)",
+        At(points[kEdgeRight], c[kEdgeRight]) + " vs " + At(points[kBesideRight], c[kBesideRight]) +
+            ", " + At(points[kEdgeBottom], c[kEdgeBottom]) + " vs " +
+            At(points[kBesideBottom], c[kBesideBottom]));
+  Check(Lighter(c[kEdgeInFill], c[kBesideInFill]), "zone 2's outline shows inside the highlight",
+        At(points[kEdgeInFill], c[kEdgeInFill]) + " vs " +
+            At(points[kBesideInFill], c[kBesideInFill]));
+  Check(!Same(c[kBadge1], c[kZone1]), "zone 1's number badge is drawn at the zone's centre",
+        At(points[kBadge1], c[kBadge1]) + " vs " + At(points[kZone1], c[kZone1]));
+  // Translucent: over the white window the highlight is still blue, and much lighter than over
+  // the desktop. An opaque highlight would be the same colour at both points.
+  Check(Highlighted(c[kFillOnWindow]) && Lighter(c[kFillOnWindow], c[kFill]),
+        "the dragged window shows through the translucent highlight",
+        At(points[kFillOnWindow], c[kFillOnWindow]) + " vs " + At(points[kFill], c[kFill]));
+}
+
+// The picture after the drop: the overlay's pixels are gone, the desktop and the window remain.
+void CheckDropPicture(const Probes& probes) {
+  const std::string& shot = GetPaths().screenshot;
+  if (shot.empty() || GetPaths().capture_script.empty()) return;
+  const std::string png = shot.substr(0, shot.rfind('.')) + "_after_drop.png";
+  const std::vector<POINT> points = probes.All();
+  std::vector<Rgb> c;
+  std::string failure;
+  bool clear = false, taken = false;
+  for (int attempt = 0; attempt < kShotAttempts && !clear; ++attempt) {
+    if (attempt > 0) Sleep(kShotRetryMs);
+    taken = TakeShot(png, points, &c, &failure);
+    clear = taken && Same(c[kEdgeRight], c[kZone1]) && Same(c[kBadge1], c[kZone1]) &&
+            Same(c[kEdgeBottom], c[kZone1]) && !Highlighted(c[kFill]) && !Highlighted(c[kFill2]);
+  }
+  if (!Check(taken, "xwd takes a picture of the X display after the drop", failure)) return;
+  Check(clear, "after the drop the picture shows no highlight, outline or number",
+        At(points[kEdgeRight], c[kEdgeRight]) + ", " + At(points[kEdgeBottom], c[kEdgeBottom]) +
+            ", " + At(points[kBadge1], c[kBadge1]) + " vs the desktop " +
+            At(points[kZone1], c[kZone1]) + "; " + At(points[kFill], c[kFill]) + ", " +
+            At(points[kFill2], c[kFill2]));
 }
 
 void CheckOverlay(HWND overlay, bool shown, const std::string& when) {
   RECT r{};
   GetWindowRect(overlay, &r);
   if (shown) {
-    Check(IsWindowVisible(overlay) && wine_host::SameRect(r, kZone2),
-          "the highlight window covers zone 2 " + when,
+    Check(IsWindowVisible(overlay) && wine_host::SameRect(r, kWorkArea),
+          "the overlay window covers the display's work area " + when,
           Format("visible %d, rectangle %s", IsWindowVisible(overlay),
                  wine_host::ToString(r).c_str()));
   } else {
-    Check(!IsWindowVisible(overlay), "the highlight window is hidden " + when);
+    Check(!IsWindowVisible(overlay), "the overlay window is hidden " + when);
   }
 }
 
@@ -215,12 +337,12 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
   HWND overlay = FindProcessWindow(kOverlayClass, host.id);
   HWND status = FindProcessWindow(kStatusClass, host.id);
   if (!Check(overlay != nullptr && status != nullptr,
-             "zonara-host has its status and highlight windows"))
+             "zonara-host has its status and overlay windows"))
     return;
   const LONG ex = GetWindowLongW(overlay, GWL_EXSTYLE);
   const LONG wanted = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
   Check((ex & wanted) == wanted,
-        "the highlight window is layered, click-through, topmost, no-activate",
+        "the overlay window is layered, click-through, topmost, no-activate",
         Format("extended style 0x%08lx", ex));
   CheckOverlay(overlay, false, "before the drag");
 
@@ -244,6 +366,9 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
   args.insert(args.end(), script.begin(), script.end());
   Running child;
   if (!Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts")) return;
+  const DWORD child_id = child.id;
+  Probes probes;
+  bool pictured = false;
   if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
             "drag_child.exe opens its window")) {
     SetEvent(events.go);
@@ -258,8 +383,13 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
       Sleep(kSettleMs);
       log = ReadFileText(log_path);
       Check(in_zone(log), "012 stays the latest message while the window is held in zone 2", log);
-      CheckOverlay(overlay, true, "while the window is over it");
-      CheckScreenshot();
+      CheckOverlay(overlay, true, "while the window is dragged");
+      HWND dragged = FindProcessWindow(kDragClass, child_id);
+      RECT window{};
+      GetWindowRect(dragged, &window);
+      probes = MakeProbes(ZoneRect(1), ZoneRect(2), window);
+      CheckDragPicture(probes, ZoneRect(2), window);
+      pictured = true;
     }
     Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0,
           "drag_child.exe plays its script");
@@ -278,6 +408,7 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
     Check(ended && click >= 0 && click < code && end > code && IndexOf(m, "HKEY", end) > end,
           "the log shows mouseclick, 012, 000 and HKEY in that order", log);
     CheckOverlay(overlay, false, "after 000");
+    if (pictured) CheckDropPicture(probes);
   }
   SetEvent(events.stop);
   DWORD child_exit = 0;
@@ -344,5 +475,156 @@ void RunZonaraHostGroup(const wine_host::Options&) {
 const wine_host::GroupRegistration kZonaraHost(
     "zonara_host", "zonara-host.exe during a scripted drag, with a picture", RunZonaraHostGroup);
 
+
+// ---- the tour: the demo's animation ----
+
+// Group "zonara_host_tour", for the demo on two displays: slot 0 with template 8 (four
+// quadrants), slot 1 with template 3 (three columns). The child drags its window through three
+// zones of each; at every stop the group takes a picture (frame-NN.png in --frames), checks that
+// the zone reported is the one the geometry gives and that it is highlighted, and at the end one
+// picture after the drop. The demo makes the animation of the README from these frames.
+constexpr int32_t kTourTemplates[2] = {8, 3};
+constexpr RECT kTourWork[2] = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+struct TourStop {
+  int slot;
+  POINT cursor;
+};
+constexpr TourStop kTourStops[] = {{0, {700, 300}},  {0, {1400, 300}}, {0, {1400, 700}},
+                                   {1, {2300, 400}}, {1, {2880, 400}}, {1, {3450, 400}}};
+constexpr int kTourHoldMs = 2400;  // at each stop: the code, the overlay, then the picture
+constexpr int kTourSteps = 4;      // cursor steps from one stop to the next
+
+zonara::SlotGeometry TourSlot(int slot) {
+  const RECT& w = kTourWork[slot];
+  return zonara::SlotGeometry{plat::Rect{w.left, w.top, w.right, w.bottom}, kTourTemplates[slot],
+                              0, 0, true};
+}
+
+// The code the tracker reports with the cursor at the stop: slot, template, the geometry's zone.
+std::string TourCode(const TourStop& stop, RECT* zone_rect) {
+  const plat::Rect no_custom[4] = {};
+  const zonara::SlotGeometry slot = TourSlot(stop.slot);
+  const int32_t zone = zonara::HitTestZone(slot, no_custom, stop.cursor.x, stop.cursor.y,
+                                           zonara::Purpose::kHover);
+  zonara::DropBox b{};
+  zonara::DropRect(slot, no_custom, zone, &b);
+  *zone_rect = RECT{b.x, b.y, b.x + b.width, b.y + b.height};
+  return std::to_string(stop.slot) + std::to_string(slot.template_id) + std::to_string(zone);
+}
+
+std::string FramePath(int index) {
+  return Format("%s/frame-%02d.png", GetPaths().frames.c_str(), index);
+}
+
+// The zone's corner farthest from the cursor: the dragged window hangs from the cursor.
+POINT FarCorner(const RECT& zone, const POINT& cursor) {
+  const LONG x = cursor.x - zone.left < zone.right - cursor.x ? zone.right - 40 : zone.left + 40;
+  const LONG y = cursor.y - zone.top < zone.bottom - cursor.y ? zone.bottom - 40 : zone.top + 40;
+  return POINT{x, y};
+}
+
+void RunTour(const std::wstring& log_path) {
+  Events events{};
+  if (!Check(MakeEvents(&events), "events for drag_child.exe")) return;
+  std::vector<std::wstring> script = {L"caption", L"by:30,20"};
+  POINT from{130, 120};
+  for (const TourStop& stop : kTourStops) {
+    for (int i = 1; i <= kTourSteps; ++i) {
+      const LONG x = from.x + (stop.cursor.x - from.x) * i / kTourSteps;
+      const LONG y = from.y + (stop.cursor.y - from.y) * i / kTourSteps;
+      script.push_back(Wide(Format("to:%ld,%ld", x, y)));
+    }
+    for (int t = 0; t < kTourHoldMs; t += kStepMs) {
+      const LONG d = t / kStepMs % 2 ? 0 : 4;
+      script.push_back(Wide(Format("to:%ld,%ld", stop.cursor.x + d, stop.cursor.y + d)));
+    }
+    from = stop.cursor;
+  }
+  for (const wchar_t* tail : {L"up", L"waitexit", L"sleep:300"}) script.push_back(tail);
+  std::vector<std::wstring> args = {L"tour",          events.names[0], events.names[1],
+                                    events.names[2], events.names[3], std::to_wstring(kStepMs)};
+  args.insert(args.end(), script.begin(), script.end());
+  Running child;
+  if (!Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts")) return;
+  int frame = 0;
+  std::string failure;
+  std::vector<Rgb> c;
+  if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
+            "drag_child.exe opens its window")) {
+    Sleep(kSettleMs);
+    Check(TakeShot(FramePath(frame++), {}, &c, &failure), "a picture before the drag", failure);
+    SetEvent(events.go);
+    for (const TourStop& stop : kTourStops) {
+      RECT zone{};
+      const std::string code = TourCode(stop, &zone);
+      std::string log;
+      const bool reached = WaitLog(
+          log_path, kZoneMs,
+          [&](const std::string& l) {
+            const std::vector<std::string> m = Messages(l);
+            return !m.empty() && m.back() == code;
+          },
+          &log);
+      if (!Check(reached, "the host logs " + code + " with the cursor at " +
+                              Format("%ld,%ld", stop.cursor.x, stop.cursor.y), log))
+        break;
+      Sleep(kSettleMs);
+      const POINT probe = FarCorner(zone, stop.cursor);
+      const std::string png = FramePath(frame++);
+      const bool taken = TakeShot(png, {probe}, &c, &failure);
+      Check(taken && Highlighted(c[0]), "picture " + png + " shows zone " + code + " highlighted",
+            taken ? At(probe, c[0]) : failure);
+    }
+    Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0,
+          "drag_child.exe plays its script");
+    std::string log;
+    Check(WaitLog(log_path, 5000,
+                  [](const std::string& l) {
+                    const std::vector<std::string> m = Messages(l);
+                    return !m.empty() && m.back() == kEndOfDrag;
+                  },
+                  &log),
+          "the host logs 000 at the drop", log);
+    Sleep(kSettleMs);
+    Check(TakeShot(FramePath(frame++), {}, &c, &failure), "a picture after the drop", failure);
+  }
+  SetEvent(events.stop);
+  DWORD child_exit = 0;
+  WaitTool(child, kExitMs, &child_exit);
+  for (HANDLE h : {events.ready, events.go, events.done, events.stop}) CloseHandle(h);
+}
+
+void RunZonaraHostTourGroup(const wine_host::Options&) {
+  if (GetPaths().frames.empty()) {
+    wine_host::Check(false, "zonara_host_tour", "give --frames DIR");
+    return;
+  }
+  const std::wstring log_path = TempPath(L"zonara_host_tour.log");
+  Running host;
+  if (!Check(StartTool(L"zonara-host.exe",
+                       {L"--template", Wide(Format("0=%d", kTourTemplates[0])), L"--template",
+                        Wide(Format("1=%d", kTourTemplates[1])), L"--log", log_path,
+                        L"--exit-after-ms", L"90000"},
+                       &host),
+             "zonara-host.exe starts"))
+    return;
+  std::string log;
+  const bool ready = WaitLog(
+      log_path, kStartMs,
+      [](const std::string& l) { return Contains(l, "# ready\n") || Contains(l, "# exit"); }, &log);
+  if (Check(ready && Contains(log, "# ready\n") &&
+                Contains(log, "# slot 1: \\\\.\\DISPLAY2, work area 1920,0,3840,1080, template 3\n"),
+            "zonara-host registers both displays with their templates", log))
+    RunTour(log_path);
+  HWND status = FindProcessWindow(kStatusClass, host.id);
+  if (status != nullptr) PostMessageW(status, WM_CLOSE, 0, 0);
+  DWORD exit_code = 0;
+  Check(WaitTool(host, kExitMs, &exit_code) && exit_code == 0, "zonara-host ends with status 0");
+  DeleteFileW(log_path.c_str());
+}
+
+const wine_host::GroupRegistration kZonaraHostTour(
+    "zonara_host_tour", "zonara-host.exe on two displays, pictures of a drag through six zones",
+    RunZonaraHostTourGroup);
 }  // namespace
 }  // namespace tools_check
