@@ -39,6 +39,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zonara_api.h"
@@ -62,9 +63,9 @@ constexpr COLORREF kHighlightColor = RGB(40, 120, 230);
 constexpr COLORREF kOutlineColor = RGB(255, 255, 255);
 constexpr COLORREF kBadgeColor = RGB(20, 30, 50);
 constexpr COLORREF kNumberColor = RGB(255, 255, 255);
-constexpr int kOutlinePx = 2;    // drawn inside the zone, on its edges
-constexpr int kBadgePx = 64;     // the square behind a zone's number, at the zone's centre
-constexpr int kNumberPx = 44;    // font height of the number
+constexpr int kOutlinePx = 2;  // drawn inside the zone, on its edges
+constexpr int kBadgePx = 64;   // the square behind a zone's number, at the zone's centre
+constexpr int kNumberPx = 44;  // font height of the number
 constexpr int kStatusWidth = 420, kStatusHeight = 150;  // small, in the top-left corner
 constexpr int kStatusLines = 200;  // the status list keeps the newest lines only
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
@@ -238,9 +239,9 @@ struct Display {
 // What the overlays show: nothing between drags; during one, the zone of the latest code.
 struct DragView {
   bool on = false;
-  int slot = -1;         // the slot of the reported zone
-  int template_id = 0;   // the template the tracker used for that code
-  int zone = 0;          // 0: in the work area, in no zone
+  int slot = -1;        // the slot of the reported zone
+  int template_id = 0;  // the template the tracker used for that code
+  int zone = 0;         // 0: in the work area, in no zone
 };
 
 struct Host {
@@ -676,9 +677,8 @@ bool CreateWindows(HINSTANCE instance) {
   overlay_class.lpszClassName = kOverlayClass;
   if (!RegisterClassExW(&status_class) || !RegisterClassExW(&overlay_class)) return false;
 
-  g_host.status =
-      CreateWindowExW(0, kStatusClass, L"zonara-host", WS_OVERLAPPEDWINDOW, 20, 20, kStatusWidth,
-                      kStatusHeight, nullptr, nullptr, instance, nullptr);
+  g_host.status = CreateWindowExW(0, kStatusClass, L"zonara-host", WS_OVERLAPPEDWINDOW, 20, 20,
+                                  kStatusWidth, kStatusHeight, nullptr, nullptr, instance, nullptr);
   if (g_host.status == nullptr) return false;
   g_host.list =
       CreateWindowExW(0, L"LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOSEL, 0, 0,

@@ -1,6 +1,7 @@
-// The screen rectangles of a template's zones, for zonara-host's overlay. Kept apart from <windows.h>: it
-// asks the library's own geometry code (src/layout/geometry.cpp, pure arithmetic compiled into
-// the host), so the highlight is exactly the rectangle the window will be dropped into.
+// The screen rectangles of a template's zones, for zonara-host's overlay. Kept apart from
+// <windows.h>: it asks the library's own geometry code (src/layout/geometry.cpp, pure arithmetic
+// compiled into the host), so the highlight is exactly the rectangle the window will be dropped
+// into.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,8 @@ add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2
 # It also compiles the library's zone geometry (pure arithmetic), to know where the zones lie.
 add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/dimora_profile_checks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_tour.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp
   ${CMAKE_SOURCE_DIR}/src/layout/geometry.cpp)
 target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
