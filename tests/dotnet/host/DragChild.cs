@@ -12,6 +12,8 @@ namespace Vemo.Tests
 {
     internal static class Pump
     {
+        private const long PollMs = 10;
+
         /// <summary>Handles every message of this thread's queue.</summary>
         public static void Once()
         {
@@ -34,8 +36,10 @@ namespace Vemo.Tests
                 if (done != null && done()) return true;
                 long spent = clock.ElapsedMilliseconds;
                 if (spent >= timeoutMs) return false;
+                // A condition set by another thread wakes no one: look again every few ms.
+                long wait = done != null ? Math.Min(timeoutMs - spent, PollMs) : timeoutMs - spent;
                 uint woke = Win32.MsgWaitForMultipleObjects((uint)handles.Length, handles, false,
-                                                            (uint)(timeoutMs - spent), Win32.QsAllInput);
+                                                            (uint)wait, Win32.QsAllInput);
                 if (handles.Length == 1 && woke == Win32.WaitObject0 && done == null) return true;
             }
         }
@@ -144,7 +148,11 @@ namespace Vemo.Tests
             if (process != null)
             {
                 stop.Set();
-                if (!process.WaitForExit(ExitMs)) process.Kill();
+                if (!process.WaitForExit(ExitMs))
+                {
+                    Checks.Note("drag_child.exe did not end within 5 s of its stop signal: killed");
+                    process.Kill();
+                }
                 process.Dispose();
                 process = null;
             }

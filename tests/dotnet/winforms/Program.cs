@@ -112,9 +112,7 @@ internal sealed class HostForm : Form
         Check(finished && invoked != null, what + ": the callback finishes once the UI thread pumps again",
               $"finished {finished}, invoked \"{invoked}\"");
         if (finished) Note($"the Invoke completed {after} ms after teardown returned");
-        long beforeFinish = clock.ElapsedMilliseconds;
         child.Finish(what);
-        Note($"the child finished its script {clock.ElapsedMilliseconds - beforeFinish} ms later");
     }
 }
 
