@@ -3,14 +3,15 @@
 //   1. the main thread's event-loop delay during 20 paged gets through the package, beside the
 //      same 20 calls made synchronously on the main thread, as synchronous bindings do;
 //   2. 60 brightness sets over one second: the writes that reach the monitor;
-//   3. the time from drag_child's cursor step to the zone event in JavaScript.
+//   3. the time from drag_child's cursor step to the zone event in JavaScript;
+//   4. the input hooks' answers while the main thread is busy for a second.
 // Writes its figures to ZD_RESULTS/bench.txt (and bench.json).
 const fs = require('node:fs');
 const path = require('node:path');
 const { monitorEventLoopDelay } = require('node:perf_hooks');
 const koffi = require('koffi');
 const zd = require('zonara-dimora');
-const { env, fakeDxva2, DragChild, dragScript, until, tickOffset, childSteps } = require('./helpers');
+const { env, fakeDxva2, DragChild, dragScript, until, busy, tickOffset, childSteps } = require('./helpers');
 
 const GET_MS = 40;
 const SET_MS = 50;
@@ -148,9 +149,37 @@ async function drag() {
   };
   figures.drag = { samples: samples.length, toRelay: stat('toRelay'), toJs: stat('toJs'), budget: TRACKER_PASS_MS + 5 };
   const f = (s) => `min ${s.min.toFixed(1)}  median ${s.median.toFixed(1)}  max ${s.max.toFixed(1)}`;
-  say(`drag: cursor step to zone event over ${samples.length} steps (ms, GetTickCount resolution 1 ms), budget ${TRACKER_PASS_MS + 5}:`);
+  say(`drag: cursor step to zone event over ${samples.length} steps (ms), budget ${TRACKER_PASS_MS + 5}:`);
   say(`  callback on the relay thread  ${f(figures.drag.toRelay)}`);
   say(`  handler on the main thread    ${f(figures.drag.toJs)}`);
+}
+
+async function hooksWhileBusy() {
+  const layouts = await zd.openLayouts();
+  const offset = await tickOffset();
+  const events = [];
+  for (const name of ['shortcut', 'escape']) {
+    layouts.on(name, (e) => events.push({ name, ...e, received: performance.timeOrigin + performance.now() }));
+  }
+  await layouts.watchShortcut();
+  const log = path.join(env.results, 'bench-keys.log');
+  fs.rmSync(log, { force: true });
+  const child = new DragChild();
+  await child.start(80, ['key:A0:down', 'key:53:down', 'key:53:up', 'key:A0:up'], { log });
+  child.play();
+  const busyEnd = performance.timeOrigin + performance.now() + 1000;
+  busy(1000);
+  await child.finished();
+  await until(() => events.length >= 3, 5000, 'the shortcut and two releases');
+  await child.stop();
+  await layouts.close();
+  const steps = childSteps(log);
+  const keys = ['key:53:down', 'key:53:up', 'key:A0:up'];
+  say('hooks while the main thread is busy for 1 s (ms from the key\'s SendInput):');
+  events.slice(0, 3).forEach((e, i) => {
+    const sent = steps.find((st) => st.command === keys[i]).began + offset;
+    say(`  ${e.name.padEnd(9)} callback on the relay thread after ${(e.time - sent).toFixed(1)}, handler on the main thread after ${(e.received - sent).toFixed(1)} (busy until ${(busyEnd - sent).toFixed(0)})`);
+  });
 }
 
 (async () => {
@@ -158,6 +187,7 @@ async function drag() {
   await eventLoop();
   await slider();
   await drag();
+  await hooksWhileBusy();
   fs.writeFileSync(path.join(env.results, 'bench.json'), JSON.stringify(figures, null, 2));
 })().catch((error) => {
   say(`benchmark failed: ${error.stack}`);

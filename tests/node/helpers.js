@@ -86,7 +86,15 @@ function kernel32() {
     SetEvent: lib.func('int __stdcall SetEvent(intptr_t event)'),
     CloseHandle: lib.func('int __stdcall CloseHandle(intptr_t handle)'),
     WaitForSingleObject: lib.func('uint32_t __stdcall WaitForSingleObject(intptr_t handle, uint32_t ms)'),
-    GetTickCount: lib.func('uint32_t __stdcall GetTickCount()'),
+    QueryPerformanceCounter: lib.func('int __stdcall QueryPerformanceCounter(_Out_ int64_t *counter)'),
+    QueryPerformanceFrequency: lib.func('int __stdcall QueryPerformanceFrequency(_Out_ int64_t *frequency)'),
+  };
+  const frequency = [0];
+  k.QueryPerformanceFrequency(frequency);
+  k.counterMs = () => {
+    const counter = [0];
+    k.QueryPerformanceCounter(counter);
+    return (Number(counter[0]) * 1000) / Number(frequency[0]);
   };
   return k;
 }
@@ -158,23 +166,24 @@ async function until(predicate, ms, what) {
   }
 }
 
-// The offset from GetTickCount (the drag child's clock) to performance.timeOrigin + now() (the
-// events' clock), sampled a few times: the tick is the floor of the time, so the latest fit.
+// The offset from the performance counter in milliseconds (the drag child's clock) to
+// performance.timeOrigin + now() (the events' clock), the least of a few samples.
 async function tickOffset() {
   const w = kernel32();
-  let offset = -Infinity;
+  let offset = Infinity;
   for (let i = 0; i < 20; ++i) {
-    offset = Math.max(offset, performance.timeOrigin + performance.now() - w.GetTickCount());
-    await new Promise((r) => setTimeout(r, 3));
+    const before = performance.timeOrigin + performance.now();
+    offset = Math.min(offset, before - w.counterMs());
+    await new Promise((r) => setTimeout(r, 1));
   }
   return offset;
 }
 
-// The drag child's log: each command with the tick count when it began.
+// The drag child's log: each command with the performance counter (ms) when it began.
 function childSteps(file) {
   return fs.readFileSync(file, 'utf8').trim().split(/\r?\n/).map((line) => ({
     command: line.split(' ')[1],
-    began: Number(/began (\d+)/.exec(line)[1]),
+    began: Number(/began ([0-9.]+)/.exec(line)[1]),
   }));
 }
 

@@ -207,9 +207,17 @@ void Run(const std::wstring& command) {
   Hold(g_step_ms);
 }
 
+// QueryPerformanceCounter in milliseconds: GetTickCount follows Wine's coarse shared tick.
+double NowMs() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 // With DRAG_CHILD_LOG set, each command's cursor and window afterwards go to that file, with the
-// tick count when the command began (a host measures from there to what it saw).
-void Trace(const std::wstring& command, DWORD began) {
+// performance counter (ms) when the command began (a host measures from there to what it saw).
+void Trace(const std::wstring& command, double began) {
   static FILE* file = [] {
     const char* path = std::getenv("DRAG_CHILD_LOG");
     return path != nullptr ? std::fopen(path, "a") : nullptr;
@@ -219,7 +227,7 @@ void Trace(const std::wstring& command, DWORD began) {
   GetCursorPos(&p);
   RECT r{};
   GetWindowRect(g_window, &r);
-  std::fprintf(file, "%lu %ls cursor %ld,%ld window %ld,%ld,%ld,%ld began %lu\n", GetTickCount(),
+  std::fprintf(file, "%lu %ls cursor %ld,%ld window %ld,%ld,%ld,%ld began %.3f\n", GetTickCount(),
                command.c_str(), p.x, p.y, r.left, r.top, r.right, r.bottom, began);
   std::fflush(file);
 }
@@ -229,7 +237,7 @@ DWORD WINAPI InputThread(void*) {
   while (WaitForMultipleObjects(2, waits, FALSE, kLifetimeMs) == WAIT_OBJECT_0 + 1) {
     ResetEvent(g_left_loop);
     for (const std::wstring& command : g_script) {
-      const DWORD began = GetTickCount();
+      const double began = NowMs();
       Run(command);
       Trace(command, began);
     }
