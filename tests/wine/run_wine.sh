@@ -22,7 +22,7 @@
 # --desktop WxH runs the program inside a Wine virtual desktop of that size.
 # --system-dll FILE copies FILE into the prefix's system directory of the DLL's own architecture:
 # system32, or syswow64 for a 32-bit DLL in a win64 prefix (where system32 holds the 64-bit DLLs).
-# Prefixes report Windows 10 (Windows builds of Node and .NET refuse Wine's default, Windows 7).
+# Prefixes report Windows 10 (the Windows builds of Node refuse Wine's default, Windows 7).
 # --dotnet keeps Wine's mscoree enabled for the program: a .NET runtime loads its IL-only assemblies
 # with LoadLibrary, which Wine completes through mscoree ("Module not found" without it).
 # --compositor runs a compositing manager (xcompmgr) on the display, so that layered windows are
