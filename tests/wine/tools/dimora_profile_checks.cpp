@@ -160,6 +160,25 @@ void DistinctMonitor(int monitor, uint32_t base) {
   }
 }
 
+// Every register a restorable setting lives in: the plain codes and the page items.
+std::vector<uint32_t> Snapshot(int monitor) {
+  std::vector<uint32_t> values;
+  uint32_t current = 0, maximum = 0;
+  for (int code : {0x10, 0x12, 0x16, 0x18, 0x1A, 0x8A, 0x62, 0xE2, 0xE5}) {
+    FakeDdc_GetRegister(monitor, code, &current, &maximum);
+    values.push_back(current);
+  }
+  for (int item = 0; item < 7; ++item) {
+    FakeDdc_GetPageItem(monitor, 0xE0, item, &current, &maximum);
+    values.push_back(current);
+  }
+  for (int item = 0; item < 3; ++item) {
+    FakeDdc_GetPageItem(monitor, 0xE7, item, &current, &maximum);
+    values.push_back(current);
+  }
+  return values;
+}
+
 // The three settings the round trip changes behind dimora's back: a high-level, a plain VCP and
 // a paged one.
 void ChangeThree(int monitor) {
@@ -201,9 +220,11 @@ void CheckRoundTrip() {
   }
   Check(no_actions, "the profile holds neither factory-reset nor power-mode nor read-only values");
 
+  const std::vector<uint32_t> before = Snapshot(0);
   ChangeThree(0);
   FakeDdc_ClearLog();
   r = Run({"load", file});
+  Check(Snapshot(0) == before, "after load every setting holds its saved value again");
   Check(r.status == kExitOk && CountOf(r.out, " changed ") == 3 &&
             Contains(r.out, "3 changed, 15 unchanged, 0 failed\n") &&
             Contains(r.out, "  brightness              changed 99 -> 20\n"),
