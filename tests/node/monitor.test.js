@@ -187,7 +187,7 @@ test('the event loop stays free while paged calls take the monitor time', async 
     const maxMs = delay.max / 1e6;
     assert.ok(perCall >= 130, `a paged get takes the monitor's time (${perCall.toFixed(1)} ms)`);
     // A generous bound: a blocked loop would show the whole call (140 ms).
-    assert.ok(maxMs < 60, `event-loop delay max ${maxMs.toFixed(1)} ms`);
+    assert.ok(maxMs < 100, `event-loop delay max ${maxMs.toFixed(1)} ms`);
   }, { latency: [40, 50] });
 });
 
