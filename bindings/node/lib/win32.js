@@ -17,7 +17,7 @@ function load() {
   if (api !== null) return api;
   const kernel32 = koffi.load('kernel32.dll');
   const user32 = koffi.load('user32.dll');
-  const MonitorEnumProc = koffi.proto(
+  koffi.proto(
     'int __stdcall ZonaraDimoraMonitorEnumProc(intptr_t monitor, intptr_t dc, void *rect, intptr_t data)',
   );
   api = {
@@ -33,10 +33,7 @@ function load() {
     TranslateMessage: user32.func('int __stdcall TranslateMessage(void *msg)'),
     DispatchMessageW: user32.func('intptr_t __stdcall DispatchMessageW(void *msg)'),
     EnumDisplayMonitors: user32.func(
-      'EnumDisplayMonitors',
-      'int',
-      ['intptr_t', 'void *', koffi.pointer(MonitorEnumProc), 'intptr_t'],
-      { convention: '__stdcall' },
+      'int __stdcall EnumDisplayMonitors(intptr_t dc, void *clip, ZonaraDimoraMonitorEnumProc *proc, intptr_t data)',
     ),
     GetMonitorInfoW: user32.func('int __stdcall GetMonitorInfoW(intptr_t monitor, void *info)'),
   };
