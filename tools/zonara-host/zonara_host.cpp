@@ -331,6 +331,8 @@ void RegisterDisplays() {
     s.top = vemo_get_WorkingArea_Top(static_cast<int32_t>(slot));
     s.right = vemo_get_WorkingArea_Right(static_cast<int32_t>(slot));
     s.bottom = vemo_get_WorkingArea_Bottom(static_cast<int32_t>(slot));
+    // The overlays of the slots the drag is not on draw the template the slot has.
+    s.template_id = vemo_get_zonara_template(static_cast<int32_t>(slot));
   }
   SyncOverlays();
 }
@@ -499,7 +501,8 @@ void ShowOverlays(const ZoneCode& code) {
   for (size_t slot = 0; slot < g_host.overlays.size(); ++slot) {
     HWND overlay = g_host.overlays[slot];
     if (changed) {
-      SetWindowRgn(overlay, OverlayRegion(static_cast<int>(slot)), FALSE);  // the window owns it
+      HRGN region = OverlayRegion(static_cast<int>(slot));
+      if (!SetWindowRgn(overlay, region, FALSE)) DeleteObject(region);  // else the window owns it
       InvalidateRect(overlay, nullptr, FALSE);
     }
     SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0,
