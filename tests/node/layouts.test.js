@@ -42,6 +42,10 @@ test('a real drag: zone events in order, the drop last, the window placed', asyn
     assert.equal(events[5].name, 'drop');
     assert.equal(await layouts.disable(), true);
     assert.equal(await layouts.disable(), false, 'a second teardown finds nothing');
+    // The application placement, by executable name and by process id.
+    assert.notEqual(await layouts.placeApp('drag_child.exe', 2), 0);
+    assert.notEqual(await layouts.placeApp(child.child.pid, 3), 0);
+    assert.equal(await layouts.placeApp('no_such_program.exe', 1), 0);
   } finally {
     await child.stop();
     await layouts.close();

@@ -70,6 +70,22 @@ done
 tarball=$(bash "$pkg/pack.sh" "$out/stage" "$out" "${packed[@]}")
 log "packed $(basename "$tarball") with the DLLs of ${packed[*]%%=*}"
 
+# ---- the declarations compile for a TypeScript host (on this machine's Node) ----
+types=$out/types
+typescript=$(field "p.testTools.typescript")
+types_node=$(field "p.testTools['@types/node']")
+rm -rf "$types" && mkdir -p "$types"
+echo '{ "name": "types-check", "version": "1.0.0", "private": true }' >"$types/package.json"
+(cd "$types" && timeout 300 npm install --silent --no-audit --no-fund --force --ignore-scripts \
+  --omit=optional --prefer-offline "$koffi_tgz" "$tarball" "typescript@$typescript" \
+  "@types/node@$types_node" >npm-install.log 2>&1) || { log "types: npm install failed:"; tail -n 20 "$types/npm-install.log"; exit 1; }
+cp "$here/types.ts" "$types/"
+if (cd "$types" && node node_modules/typescript/bin/tsc --noEmit --strict --types node types.ts >tsc.log 2>&1); then
+  log "index.d.ts: a host's use of the whole API compiles, the refused calls do not"
+else
+  log "index.d.ts: the TypeScript check failed:"; cat "$types/tsc.log"; exit 1
+fi
+
 status=0
 for arch in "${arches[@]}"; do
   start=$SECONDS
