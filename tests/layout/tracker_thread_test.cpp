@@ -300,7 +300,16 @@ TEST_F(TrackerThread, ThousandEnableDragTeardownCyclesLeaveNothingBehind) {
     StartDrag();
     const size_t before = HostMessages::Count();
     MoveTo(i % 2 == 0 ? 500 : 1500, 500);
-    ASSERT_TRUE(WaitForMessages(before + 1)) << "cycle " << i;
+    // Until the code of this cursor arrives: a pass can read the cursor before the move and the
+    // window after it, and report the other half first.
+    const std::u16string expected = i % 2 == 0 ? u"011" : u"012";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const auto all = HostMessages::All();
+          return all.size() > before && all.back() == expected;
+        },
+        milliseconds(5000), true))
+        << "cycle " << i;
     // Every third cycle tears down in the middle of the drag.
     if (i % 3 != 2) sim::RaiseWinEvent(plat::kEventSystemMoveSizeEnd, window_);
     ASSERT_NE(vemo_unhook_Zonara_event(), 0) << "cycle " << i;
