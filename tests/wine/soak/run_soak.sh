@@ -6,7 +6,7 @@
 #   run_soak.sh [--short] [--build DIR | --program SOAK.exe] [--template DIR] [--system-dll FILE]
 #               [--timeout S] [--keep] [-- more soak.exe arguments]
 #
-# Without --short it is the full soak (about 10 minutes, see tests/wine/README.md). DIR defaults to
+# Without --short it is the full soak (about 9 minutes, see tests/wine/README.md). DIR defaults to
 # the repository's build/windows (build/windows-x64 for the x64 build); its template prefix is used
 # when there is one, and its fake dxva2.dll (FILE, by default tests/wine/system/dxva2.dll beside
 # the program's folder) goes into the prefix's system directory. The prefix's architecture follows
