@@ -90,8 +90,8 @@ void Watchdog() {
 // ---- reading the input ----
 
 constexpr int32_t kInterestingInts[] = {
-    0,   1,   -1,  2,    3,    4,    5,   6,   7,   8,   9,          10,        11,
-    12,  13,  14,  15,   16,   99,   127, 128, 255, 256, 1920,       1080,      960,
+    0,   1,   -1,   2,    3,     4,    5,      6,      7,      8,       9,         10,        11,
+    12,  13,  14,   15,   16,    99,   127,    128,    255,    256,     1920,      1080,      960,
     540, 100, -100, 3840, -1920, 1040, 0x7FFF, 0x8000, 0xFFFF, 0x10000, INT32_MAX, INT32_MIN,
 };
 constexpr int kInterestingCount = sizeof(kInterestingInts) / sizeof(kInterestingInts[0]);
@@ -122,7 +122,8 @@ class Input {
   size_t pos_ = 0;
 };
 
-// ---- text arguments: exact-size heap buffers, so that reading past one is a sanitizer finding ----
+// ---- text arguments: exact-size heap buffers, so that reading past one is a sanitizer finding
+// ----
 
 std::vector<std::vector<char16_t>> g_texts;  // the current step's buffers
 
@@ -134,48 +135,70 @@ const char16_t* Text(const std::u16string& text, bool terminated = true) {
 }
 
 const char16_t* DeviceName(Input& in, const char** label) {
-  static const char* const kLabels[] = {"null",        "DISPLAY1",     "DISPLAY2",   "DISPLAY3",
-                                        "display1",    "empty",        "DISPLAY9",   "254 units",
-                                        "255 units",   "255 unterminated", "1000 units",
-                                        "DISPLAY1 + tail"};
+  static const char* const kLabels[] = {
+      "null",     "DISPLAY1",  "DISPLAY2",  "DISPLAY3",         "display1",   "empty",
+      "DISPLAY9", "254 units", "255 units", "255 unterminated", "1000 units", "DISPLAY1 + tail"};
   const int choice = in.Byte() % 12;
   *label = kLabels[choice];
   switch (choice) {
-    case 0: return nullptr;
-    case 1: return Text(u"\\\\.\\DISPLAY1");
-    case 2: return Text(u"\\\\.\\DISPLAY2");
-    case 3: return Text(u"\\\\.\\DISPLAY3");
-    case 4: return Text(u"\\\\.\\display1");
-    case 5: return Text(u"");
-    case 6: return Text(u"\\\\.\\DISPLAY9");
-    case 7: return Text(std::u16string(254, u'A'));
-    case 8: return Text(std::u16string(255, u'A'));
-    case 9: return Text(std::u16string(255, u'A'), false);
-    case 10: return Text(std::u16string(1000, u'D'));
-    default: return Text(std::u16string(u"\\\\.\\DISPLAY1\0junk", 17));
+    case 0:
+      return nullptr;
+    case 1:
+      return Text(u"\\\\.\\DISPLAY1");
+    case 2:
+      return Text(u"\\\\.\\DISPLAY2");
+    case 3:
+      return Text(u"\\\\.\\DISPLAY3");
+    case 4:
+      return Text(u"\\\\.\\display1");
+    case 5:
+      return Text(u"");
+    case 6:
+      return Text(u"\\\\.\\DISPLAY9");
+    case 7:
+      return Text(std::u16string(254, u'A'));
+    case 8:
+      return Text(std::u16string(255, u'A'));
+    case 9:
+      return Text(std::u16string(255, u'A'), false);
+    case 10:
+      return Text(std::u16string(1000, u'D'));
+    default:
+      return Text(std::u16string(u"\\\\.\\DISPLAY1\0junk", 17));
   }
 }
 
 const char16_t* AppName(Input& in, const char** label) {
-  static const char* const kLabels[] = {"null",      "game.exe",  "GAME.EXE",  "Game.exe",
-                                        "editor.exe", "other.exe", "empty",     "259 units",
-                                        "260 units", "260 unterminated", "e-acute.exe",
-                                        "locked.exe"};
+  static const char* const kLabels[] = {
+      "null",  "game.exe",  "GAME.EXE",  "Game.exe",         "editor.exe",  "other.exe",
+      "empty", "259 units", "260 units", "260 unterminated", "e-acute.exe", "locked.exe"};
   const int choice = in.Byte() % 12;
   *label = kLabels[choice];
   switch (choice) {
-    case 0: return nullptr;
-    case 1: return Text(u"game.exe");
-    case 2: return Text(u"GAME.EXE");
-    case 3: return Text(u"Game.exe");
-    case 4: return Text(u"editor.exe");
-    case 5: return Text(u"other.exe");
-    case 6: return Text(u"");
-    case 7: return Text(std::u16string(259, u'x'));
-    case 8: return Text(std::u16string(260, u'x'));
-    case 9: return Text(std::u16string(260, u'x'), false);
-    case 10: return Text(u"\u00e9.exe");
-    default: return Text(u"locked.exe");
+    case 0:
+      return nullptr;
+    case 1:
+      return Text(u"game.exe");
+    case 2:
+      return Text(u"GAME.EXE");
+    case 3:
+      return Text(u"Game.exe");
+    case 4:
+      return Text(u"editor.exe");
+    case 5:
+      return Text(u"other.exe");
+    case 6:
+      return Text(u"");
+    case 7:
+      return Text(std::u16string(259, u'x'));
+    case 8:
+      return Text(std::u16string(260, u'x'));
+    case 9:
+      return Text(std::u16string(260, u'x'), false);
+    case 10:
+      return Text(u"\u00e9.exe");
+    default:
+      return Text(u"locked.exe");
   }
 }
 
@@ -216,8 +239,9 @@ void BuildDesktop() {
     for (uint32_t item = 0; item <= 2; ++item) m.page_e7[item] = {item * 20 + i, 100};
     for (uint32_t chunk = 0; chunk <= 5; ++chunk) m.serial_chunks[chunk] = {0x4100 + chunk, 0};
   }
-  sim::Ddc(0).capabilities = "(prot(monitor)type(lcd)vcp(02 04 10 12 62 8A D6 E0(00 01 02 04 05)"
-                             " E2 E3 E4 E5)mccs_ver(2.2))";
+  sim::Ddc(0).capabilities =
+      "(prot(monitor)type(lcd)vcp(02 04 10 12 62 8A D6 E0(00 01 02 04 05)"
+      " E2 E3 E4 E5)mccs_ver(2.2))";
   sim::Ddc(1).capabilities = "vcp(10 E0(04 05";
   sim::Ddc(2).capabilities = "(prot(monitor)vcp(10 12))";
 
@@ -237,15 +261,20 @@ void BuildDesktop() {
   sim::SetCursor(200, 200);
 
   sim::With([](sim::Desktop& d) {
-    sim::SimDisplayDevice adapter1{u"\\\\.\\DISPLAY1", u"Adapter", plat::kDisplayDeviceActive, u"",
-                                   {}};
-    adapter1.monitors.push_back({u"\\\\.\\DISPLAY1\\Monitor0", u"Monitor",
+    sim::SimDisplayDevice adapter1{
+        u"\\\\.\\DISPLAY1", u"Adapter", plat::kDisplayDeviceActive, u"", {}};
+    adapter1.monitors.push_back({u"\\\\.\\DISPLAY1\\Monitor0",
+                                 u"Monitor",
                                  plat::kDisplayDeviceActive,
-                                 u"MONITOR\\" MAKER_PNP_ID_TEXT u"2701\\{4d36e96e}\\0001", {}});
-    sim::SimDisplayDevice adapter2{u"\\\\.\\DISPLAY2", u"Adapter", plat::kDisplayDeviceActive, u"",
-                                   {}};
-    adapter2.monitors.push_back({u"\\\\.\\DISPLAY2\\Monitor0", u"Monitor",
-                                 plat::kDisplayDeviceActive, u"MONITOR\\ABC0001\\{x}\\0002", {}});
+                                 u"MONITOR\\" MAKER_PNP_ID_TEXT u"2701\\{4d36e96e}\\0001",
+                                 {}});
+    sim::SimDisplayDevice adapter2{
+        u"\\\\.\\DISPLAY2", u"Adapter", plat::kDisplayDeviceActive, u"", {}};
+    adapter2.monitors.push_back({u"\\\\.\\DISPLAY2\\Monitor0",
+                                 u"Monitor",
+                                 plat::kDisplayDeviceActive,
+                                 u"MONITOR\\ABC0001\\{x}\\0002",
+                                 {}});
     d.adapters = {adapter1, adapter2};
   });
 }
@@ -254,22 +283,22 @@ void BuildDesktop() {
 
 enum class ZonaraReaction : uint8_t {
   kNone,
-  kTeardown,         // vemo_unhook_windows_event from inside the callback
-  kUnhookLayouts,    // vemo_unhook_Zonara_event
-  kSendAgain,        // Zonara_SetAppNameCallback (re-entrant)
-  kForgetCallback,   // Zonara_SetCallback(null)
-  kUnhookInput,      // vemo_unhook_KB_event and vemo_unhook_Mouse_event
-  kWaitForHost,      // waits for the host's thread to handle a message (SendMessage, Invoke)
+  kTeardown,        // vemo_unhook_windows_event from inside the callback
+  kUnhookLayouts,   // vemo_unhook_Zonara_event
+  kSendAgain,       // Zonara_SetAppNameCallback (re-entrant)
+  kForgetCallback,  // Zonara_SetCallback(null)
+  kUnhookInput,     // vemo_unhook_KB_event and vemo_unhook_Mouse_event
+  kWaitForHost,     // waits for the host's thread to handle a message (SendMessage, Invoke)
   kCount
 };
 enum class DimoraReaction : uint8_t {
   kNone,
-  kRelease,        // FreePhysicalMonitor
-  kUnhook,         // the watcher's teardown
-  kEmptyList,      // init_AppSync
-  kSendAgain,      // SetAppNameCallback (re-entrant)
-  kForgetCallback, // SetCallback(null)
-  kBindAgain,      // init_MCCS on DISPLAY2
+  kRelease,         // FreePhysicalMonitor
+  kUnhook,          // the watcher's teardown
+  kEmptyList,       // init_AppSync
+  kSendAgain,       // SetAppNameCallback (re-entrant)
+  kForgetCallback,  // SetCallback(null)
+  kBindAgain,       // init_MCCS on DISPLAY2
   kCount
 };
 
@@ -326,17 +355,27 @@ int32_t ZONARA_CALL ZonaraHost(const zonara_char16* text) {
   const int32_t result = ++g_callback_results;
   if (g_verbose) {
     std::string narrow;
-    for (size_t k = 0; text != nullptr && text[k] != u'\0'; ++k) narrow += static_cast<char>(text[k]);
+    for (size_t k = 0; text != nullptr && text[k] != u'\0'; ++k)
+      narrow += static_cast<char>(text[k]);
     Trace("  layout callback \"%s\"", text == nullptr ? "(null)" : narrow.c_str());
   }
   if (t_callback_depth < 2) {
     ++t_callback_depth;
     switch (static_cast<ZonaraReaction>(g_zonara_reaction.load())) {
-      case ZonaraReaction::kNone: break;
-      case ZonaraReaction::kTeardown: vemo_unhook_windows_event(); break;
-      case ZonaraReaction::kUnhookLayouts: vemo_unhook_Zonara_event(); break;
-      case ZonaraReaction::kSendAgain: ZonaraSendAgain(); break;
-      case ZonaraReaction::kForgetCallback: Zonara_SetCallback(nullptr); break;
+      case ZonaraReaction::kNone:
+        break;
+      case ZonaraReaction::kTeardown:
+        vemo_unhook_windows_event();
+        break;
+      case ZonaraReaction::kUnhookLayouts:
+        vemo_unhook_Zonara_event();
+        break;
+      case ZonaraReaction::kSendAgain:
+        ZonaraSendAgain();
+        break;
+      case ZonaraReaction::kForgetCallback:
+        Zonara_SetCallback(nullptr);
+        break;
       case ZonaraReaction::kUnhookInput:
         vemo_unhook_KB_event();
         vemo_unhook_Mouse_event();
@@ -350,7 +389,8 @@ int32_t ZONARA_CALL ZonaraHost(const zonara_char16* text) {
           sim::SendToThread(g_host_thread, on_host_thread, 1000);
         break;
       }
-      case ZonaraReaction::kCount: break;
+      case ZonaraReaction::kCount:
+        break;
     }
     --t_callback_depth;
   }
@@ -377,20 +417,35 @@ int32_t DIMORA_CALL DimoraHost(const dimora_char16* text) {
   const int32_t result = ++g_callback_results;
   if (g_verbose) {
     std::string narrow;
-    for (size_t k = 0; text != nullptr && text[k] != u'\0'; ++k) narrow += static_cast<char>(text[k]);
+    for (size_t k = 0; text != nullptr && text[k] != u'\0'; ++k)
+      narrow += static_cast<char>(text[k]);
     Trace("  monitor callback \"%s\"", text == nullptr ? "(null)" : narrow.c_str());
   }
   if (t_callback_depth < 2) {
     ++t_callback_depth;
     switch (static_cast<DimoraReaction>(g_dimora_reaction.load())) {
-      case DimoraReaction::kNone: break;
-      case DimoraReaction::kRelease: FreePhysicalMonitor(); break;
-      case DimoraReaction::kUnhook: dimora_vemo_unhook_windows_event(); break;
-      case DimoraReaction::kEmptyList: init_AppSync(); break;
-      case DimoraReaction::kSendAgain: DimoraSendAgain(); break;
-      case DimoraReaction::kForgetCallback: SetCallback(nullptr); break;
-      case DimoraReaction::kBindAgain: CallInitMccs(1, u"\\\\.\\DISPLAY2", 1, 1); break;
-      case DimoraReaction::kCount: break;
+      case DimoraReaction::kNone:
+        break;
+      case DimoraReaction::kRelease:
+        FreePhysicalMonitor();
+        break;
+      case DimoraReaction::kUnhook:
+        dimora_vemo_unhook_windows_event();
+        break;
+      case DimoraReaction::kEmptyList:
+        init_AppSync();
+        break;
+      case DimoraReaction::kSendAgain:
+        DimoraSendAgain();
+        break;
+      case DimoraReaction::kForgetCallback:
+        SetCallback(nullptr);
+        break;
+      case DimoraReaction::kBindAgain:
+        CallInitMccs(1, u"\\\\.\\DISPLAY2", 1, 1);
+        break;
+      case DimoraReaction::kCount:
+        break;
     }
     --t_callback_depth;
   }
@@ -409,7 +464,9 @@ struct AllowedWrite {
 };
 std::vector<AllowedWrite> g_allowed;
 
-int64_t Num(plat::Handle handle) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(handle)); }
+int64_t Num(plat::Handle handle) {
+  return static_cast<int64_t>(reinterpret_cast<uintptr_t>(handle));
+}
 
 void Allow(const char* op, plat::Handle monitor, int64_t code, std::vector<int64_t> values) {
   if (monitor == nullptr) return;
@@ -417,12 +474,16 @@ void Allow(const char* op, plat::Handle monitor, int64_t code, std::vector<int64
 }
 
 const std::set<std::string>& DdcOps() {
-  static const std::set<std::string> ops = {
-      "SetMonitorBrightness",          "GetMonitorBrightness",
-      "SetMonitorContrast",            "GetMonitorContrast",
-      "SetMonitorRedGreenOrBlueGain",  "GetMonitorRedGreenOrBlueGain",
-      "SetVCPFeature",                 "GetVCPFeatureAndVCPFeatureReply",
-      "GetCapabilitiesStringLength",   "CapabilitiesRequestAndCapabilitiesReply"};
+  static const std::set<std::string> ops = {"SetMonitorBrightness",
+                                            "GetMonitorBrightness",
+                                            "SetMonitorContrast",
+                                            "GetMonitorContrast",
+                                            "SetMonitorRedGreenOrBlueGain",
+                                            "GetMonitorRedGreenOrBlueGain",
+                                            "SetVCPFeature",
+                                            "GetVCPFeatureAndVCPFeatureReply",
+                                            "GetCapabilitiesStringLength",
+                                            "CapabilitiesRequestAndCapabilitiesReply"};
   return ops;
 }
 
@@ -444,7 +505,8 @@ void CheckWrites() {
     for (AllowedWrite& a : g_allowed) {
       if (a.used || a.op != call.op || a.handle != handle || a.code != code) continue;
       bool value_ok = a.values.empty();
-      for (int64_t v : a.values) value_ok = value_ok || static_cast<uint32_t>(v) == static_cast<uint32_t>(value);
+      for (int64_t v : a.values)
+        value_ok = value_ok || static_cast<uint32_t>(v) == static_cast<uint32_t>(value);
       if (!value_ok) continue;
       a.used = true;
       matched = true;
@@ -470,17 +532,45 @@ std::set<std::string> g_armed;  // operations made to fail during this input
 // FreeLibrary) and SetEvent, ResetEvent and ResumeThread on the library's own valid handles do not
 // fail on Windows and are left out: a fault there could only be answered by leaking or retrying.
 const char* const kFaultOps[] = {
-    "SetWinEventHook", "UnhookWinEvent", "SetWindowsHookExW", "GetForegroundWindow",
-    "GetCursorPos", "GetWindowRect", "SetWindowPos", "ShowWindow", "EnumWindows",
-    "GetWindowThreadProcessId", "GetWindow", "IsWindowVisible", "EnumDisplayMonitors",
-    "GetMonitorInfoW", "EnumDisplayDevicesW", "GetDisplayConfigBufferSizes", "QueryDisplayConfig",
-    "CreateThread", "CreateEventW", "WaitForSingleObject", "MsgWaitForSingleObject",
-    "AddModuleReference", "HeapAlloc", "CreateToolhelp32Snapshot", "Process32FirstW",
-    "Process32NextW", "OpenProcess", "QueryFullProcessImageNameW",
-    "GetNumberOfPhysicalMonitorsFromHMONITOR", "GetPhysicalMonitorsFromHMONITOR",
-    "SetMonitorBrightness", "GetMonitorBrightness", "SetMonitorContrast", "GetMonitorContrast",
-    "SetMonitorRedGreenOrBlueGain", "GetMonitorRedGreenOrBlueGain", "SetVCPFeature",
-    "GetVCPFeatureAndVCPFeatureReply", "GetCapabilitiesStringLength",
+    "SetWinEventHook",
+    "UnhookWinEvent",
+    "SetWindowsHookExW",
+    "GetForegroundWindow",
+    "GetCursorPos",
+    "GetWindowRect",
+    "SetWindowPos",
+    "ShowWindow",
+    "EnumWindows",
+    "GetWindowThreadProcessId",
+    "GetWindow",
+    "IsWindowVisible",
+    "EnumDisplayMonitors",
+    "GetMonitorInfoW",
+    "EnumDisplayDevicesW",
+    "GetDisplayConfigBufferSizes",
+    "QueryDisplayConfig",
+    "CreateThread",
+    "CreateEventW",
+    "WaitForSingleObject",
+    "MsgWaitForSingleObject",
+    "AddModuleReference",
+    "HeapAlloc",
+    "CreateToolhelp32Snapshot",
+    "Process32FirstW",
+    "Process32NextW",
+    "OpenProcess",
+    "QueryFullProcessImageNameW",
+    "GetNumberOfPhysicalMonitorsFromHMONITOR",
+    "GetPhysicalMonitorsFromHMONITOR",
+    "SetMonitorBrightness",
+    "GetMonitorBrightness",
+    "SetMonitorContrast",
+    "GetMonitorContrast",
+    "SetMonitorRedGreenOrBlueGain",
+    "GetMonitorRedGreenOrBlueGain",
+    "SetVCPFeature",
+    "GetVCPFeatureAndVCPFeatureReply",
+    "GetCapabilitiesStringLength",
     "CapabilitiesRequestAndCapabilitiesReply",
 };
 constexpr int kFaultOpCount = sizeof(kFaultOps) / sizeof(kFaultOps[0]);
@@ -549,7 +639,7 @@ const RangeSetting kRangeSettings[] = {
 struct CodeSetting {
   const char* name;
   uint8_t code;
-  bool (*set)(uint32_t);            // null: read-only
+  bool (*set)(uint32_t);              // null: read-only
   bool (*get)(uint32_t*, uint32_t*);  // null: write-only
 };
 bool FactoryReset(uint32_t) { return Monitor_Set_FactoryReset(); }
@@ -702,8 +792,8 @@ void MonitorStep(Input& in, uint8_t op) {
       const bool bcb = in.Flag();
       Trace("Monitor_Get_VCP_code%s(0x%x, %d%d)", bcb ? "_BCB" : "", code, pcur != nullptr,
             pmx != nullptr);
-      const bool ok = bcb ? Monitor_Get_VCP_code_BCB(code, pcur, pmx)
-                          : Monitor_Get_VCP_code(code, pcur, pmx);
+      const bool ok =
+          bcb ? Monitor_Get_VCP_code_BCB(code, pcur, pmx) : Monitor_Get_VCP_code(code, pcur, pmx);
       CheckUnbound(monitor, log_before, ok, "Monitor_Get_VCP_code");
       if (MonitorClean(monitor) && !ok) Fail("Monitor_Get_VCP_code failed on a clean monitor");
       const uint8_t low = static_cast<uint8_t>(code);
@@ -782,8 +872,7 @@ void MonitorStep(Input& in, uint8_t op) {
     case 14: {
       Trace("vemo_query_monitor_model_name()");
       const bool found = vemo_query_monitor_model_name();
-      if (!found && !Armed({"EnumDisplayDevicesW"}))
-        Fail("the maker's monitor was not found");
+      if (!found && !Armed({"EnumDisplayDevicesW"})) Fail("the maker's monitor was not found");
       break;
     }
     case 15:
@@ -832,8 +921,10 @@ void MonitorStep(Input& in, uint8_t op) {
       const bool registered = c.notify != nullptr;
       t_last_result = 0;
       const int32_t result = DimoraSendAgain();
-      if (!registered && result != 0) Fail("SetAppNameCallback without callback returned %d", result);
-      if (registered && result != t_last_result) Fail("SetAppNameCallback lost the callback's result");
+      if (!registered && result != 0)
+        Fail("SetAppNameCallback without callback returned %d", result);
+      if (registered && result != t_last_result)
+        Fail("SetAppNameCallback lost the callback's result");
       break;
     }
     case 21: {
@@ -856,7 +947,8 @@ void MonitorStep(Input& in, uint8_t op) {
       Trace("GetCurrentDisplayConfig()");
       const bool clone = GetCurrentDisplayConfig();
       bool topology_clone = false;
-      sim::With([&](sim::Desktop& d) { topology_clone = d.config_topology == plat::kTopologyClone; });
+      sim::With(
+          [&](sim::Desktop& d) { topology_clone = d.config_topology == plat::kTopologyClone; });
       if (clone && !topology_clone) Fail("clone reported for a topology that is not");
       break;
     }
@@ -872,7 +964,10 @@ std::set<int32_t> g_registered;  // slots ever passed to a successful init_Zonar
 
 void LayoutStep(Input& in, uint8_t op) {
   switch (op) {
-    case 0: case 1: case 2: case 3: {
+    case 0:
+    case 1:
+    case 2:
+    case 3: {
       const int32_t slot = in.Int();
       const int32_t tmpl = in.Int();
       const int32_t shift = in.Int();
@@ -930,7 +1025,8 @@ void LayoutStep(Input& in, uint8_t op) {
       const int32_t slot = in.Int();
       Trace("vemo_Zonara_detect_if_clone_mode(%d)", slot);
       const int32_t result = vemo_Zonara_detect_if_clone_mode(slot);
-      if (result != -1 && (!zonara::ValidSlot(result) || result == slot || !zonara::ValidSlot(slot)))
+      if (result != -1 &&
+          (!zonara::ValidSlot(result) || result == slot || !zonara::ValidSlot(slot)))
         Fail("clone detection answered %d for slot %d", result, slot);
       break;
     }
@@ -963,10 +1059,12 @@ void LayoutStep(Input& in, uint8_t op) {
       g_layouts_enabled = true;
       break;
     }
-    case 13: case 14: {
+    case 13:
+    case 14: {
       Trace(op == 13 ? "vemo_unhook_Zonara_event()" : "vemo_unhook_windows_event()");
       const int32_t result = op == 13 ? vemo_unhook_Zonara_event() : vemo_unhook_windows_event();
-      if (!g_layouts_enabled && result != 0) Fail("teardown with nothing enabled returned %d", result);
+      if (!g_layouts_enabled && result != 0)
+        Fail("teardown with nothing enabled returned %d", result);
       g_layouts_enabled = false;
       if (op == 14) g_keyboard_hooked = g_mouse_hooked = false;
       break;
@@ -981,12 +1079,15 @@ void LayoutStep(Input& in, uint8_t op) {
       Trace("Zonara_SetAppNameCallback()");
       t_last_result = 0;
       const int32_t result = ZonaraSendAgain();
-      if (result != t_last_result) Fail("Zonara_SetAppNameCallback returned %d, the callback %d",
-                                        result, t_last_result);
+      if (result != t_last_result)
+        Fail("Zonara_SetAppNameCallback returned %d, the callback %d", result, t_last_result);
       break;
     }
-    case 17: case 18: case 19: {
-      static const char* const kNames[] = {"vemo_hotkey_KB_detection", "vemo_hotkey_Mouse_detection",
+    case 17:
+    case 18:
+    case 19: {
+      static const char* const kNames[] = {"vemo_hotkey_KB_detection",
+                                           "vemo_hotkey_Mouse_detection",
                                            "vemo_Customize_hotkey_Mouse_detection"};
       Trace("%s()", kNames[op - 17]);
       const int32_t result = op == 17   ? vemo_hotkey_KB_detection()
@@ -1026,7 +1127,9 @@ void WorldStep(Input& in, uint8_t op) {
       static const uint32_t kEvents[] = {plat::kEventSystemForeground,
                                          plat::kEventSystemMoveSizeStart,
                                          plat::kEventSystemMoveSizeEnd,
-                                         plat::kEventSystemMinimizeEnd, 0x0016, 0x0001};
+                                         plat::kEventSystemMinimizeEnd,
+                                         0x0016,
+                                         0x0001};
       const uint32_t event = kEvents[in.Byte() % 6];
       const plat::Window window = PickWindow(in);
       Trace("event 0x%x", event);
@@ -1081,9 +1184,9 @@ void WorldStep(Input& in, uint8_t op) {
       break;
     }
     case 4: {
-      static const plat::Point kPoints[] = {{200, 200}, {1200, 500}, {500, 300}, {960, 520},
-                                            {2400, 500}, {3000, 800}, {0, 0},    {1920, 500},
-                                            {-50, -50}, {5000, 5000}};
+      static const plat::Point kPoints[] = {{200, 200},  {1200, 500}, {500, 300}, {960, 520},
+                                            {2400, 500}, {3000, 800}, {0, 0},     {1920, 500},
+                                            {-50, -50},  {5000, 5000}};
       const uint8_t b = in.Byte();
       plat::Point p = kPoints[b % 10];
       if (b >= 0xF0) p = {in.Int(), in.Int()};
@@ -1153,8 +1256,13 @@ void WorldStep(Input& in, uint8_t op) {
       break;
     }
     default: {
-      static const char* const kCaps[] = {"", "vcp(", "vcp(E0(", "E0(00)vcp", "vcp(E0(00 01 02 04 05))",
-                                          "vcp(e0(0 1 2))", "\x01\xff(vcp(E0(01)))"};
+      static const char* const kCaps[] = {"",
+                                          "vcp(",
+                                          "vcp(E0(",
+                                          "E0(00)vcp",
+                                          "vcp(E0(00 01 02 04 05))",
+                                          "vcp(e0(0 1 2))",
+                                          "\x01\xff(vcp(E0(01)))"};
       const int ddc = in.Byte() % g_desk.ddc_count;
       const uint8_t b = in.Byte();
       static const int64_t kLengths[] = {-1, 0, 1, 2, 4096, 0xFFFFFFFF, 0x7FFFFFFF, 5};

@@ -26,7 +26,8 @@ struct SimThread {
   std::thread thread;
   // Serial threads only, guarded by the turn's mutex.
   bool serial = false;
-  bool waiting_for_turn = false;  // parked at a platform call until the main thread hands it the turn
+  bool waiting_for_turn =
+      false;  // parked at a platform call until the main thread hands it the turn
   bool ended = false;
 };
 
@@ -76,7 +77,8 @@ struct World {
   // The handle ledger.
   std::map<uintptr_t, LedgerEntry> ledger;
   std::vector<std::string> violations;
-  std::map<plat::Handle, int> physical_alias;  // fresh physical-monitor handle -> Desktop::ddc index
+  std::map<plat::Handle, int>
+      physical_alias;  // fresh physical-monitor handle -> Desktop::ddc index
   // Serial threads: whose turn it is (a thread id), guarded by turn_mu.
   std::mutex turn_mu;
   std::condition_variable turn_cv;
@@ -201,8 +203,9 @@ bool IsReleased(const void* handle) {
 // A call that takes a handle the platform issued earlier: it must not have been released.
 void Use(const char* op, const void* handle) {
   if (handle == nullptr || !IsReleased(handle)) return;
-  W().violations.push_back(std::string(op) + " received " + W().ledger[reinterpret_cast<uintptr_t>(handle)].kind +
-                           " " + Hex(handle) + ", already released");
+  W().violations.push_back(std::string(op) + " received " +
+                           W().ledger[reinterpret_cast<uintptr_t>(handle)].kind + " " +
+                           Hex(handle) + ", already released");
 }
 
 // A release must name a handle that is open; true when it does.
@@ -221,7 +224,9 @@ bool CheckRelease(const char* op, const void* handle) {
   return true;
 }
 
-void MarkReleased(const void* handle) { ++W().ledger[reinterpret_cast<uintptr_t>(handle)].released; }
+void MarkReleased(const void* handle) {
+  ++W().ledger[reinterpret_cast<uintptr_t>(handle)].released;
+}
 
 int MonitorIndex(plat::Monitor monitor) {
   auto value = reinterpret_cast<uintptr_t>(monitor);
@@ -251,8 +256,7 @@ int DdcIndex(plat::Handle handle) {
 DdcMonitor* FindDdc(plat::Handle handle) {
   const int index = DdcIndex(handle);
   if (index < 0 || index >= static_cast<int>(W().desktop.ddc.size())) return nullptr;
-  if (W().desktop.fresh_physical_handles && W().physical_alias.count(handle) &&
-      IsReleased(handle))
+  if (W().desktop.fresh_physical_handles && W().physical_alias.count(handle) && IsReleased(handle))
     return nullptr;
   DdcMonitor& ddc = W().desktop.ddc[index];
   return ddc.unresponsive ? nullptr : &ddc;
@@ -653,8 +657,8 @@ std::vector<std::string> HandleViolations() {
 // The plat:: functions.
 
 namespace plat {
-using sim::H;
 using sim::CheckRelease;
+using sim::H;
 using sim::Issue;
 using sim::Lock;
 using sim::MarkReleased;
@@ -965,8 +969,9 @@ bool CloseHandle(Handle handle) {
     if (known) {
       MarkReleased(handle);
     } else {
-      w.violations.push_back("CloseHandle of " + w.ledger[reinterpret_cast<uintptr_t>(handle)].kind +
-                             " " + sim::Hex(handle) + ", not a kernel object");
+      w.violations.push_back("CloseHandle of " +
+                             w.ledger[reinterpret_cast<uintptr_t>(handle)].kind + " " +
+                             sim::Hex(handle) + ", not a kernel object");
     }
   }
   if (known) --w.desktop.open_kernel_handles;
@@ -1314,7 +1319,8 @@ bool DestroyPhysicalMonitors(uint32_t count, PhysicalMonitor* monitors) {
   if (Record("DestroyPhysicalMonitors", args)) return false;
   for (uint32_t i = 0; monitors && i < count; ++i) {
     ++W().desktop.destroyed_physical[monitors[i].handle];
-    if (CheckRelease("DestroyPhysicalMonitors", monitors[i].handle)) MarkReleased(monitors[i].handle);
+    if (CheckRelease("DestroyPhysicalMonitors", monitors[i].handle))
+      MarkReleased(monitors[i].handle);
   }
   return true;
 }

@@ -210,7 +210,7 @@ struct OpenHandle {
   std::string kind;
   plat::Handle handle;
 };
-std::vector<OpenHandle> OpenHandles();          // issued and not yet released
-std::vector<std::string> HandleViolations();    // one line per misuse, in order
+std::vector<OpenHandle> OpenHandles();        // issued and not yet released
+std::vector<std::string> HandleViolations();  // one line per misuse, in order
 
 }  // namespace sim
