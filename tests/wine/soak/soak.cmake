@@ -26,5 +26,8 @@ add_dependencies(soak drag_child fake_dxva2 planted_dxva2 Zonara_API Dimora_API)
 add_test(NAME wine_soak_short
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_soak.sh --short --program $<TARGET_FILE:soak>
     --template ${WINE_TEMPLATE} --system-dll ${WINE_SYSTEM_DXVA2} --timeout 400)
+# Alone (RUN_SERIAL) when the other tests run in parallel: its drags check every zone code
+# exactly, and a tracker starved of CPU by other Wine runs on a small machine could miss a zone
+# that the cursor only crosses.
 set_tests_properties(wine_soak_short PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 480
-  LABELS wine)
+  LABELS wine RUN_SERIAL ON)

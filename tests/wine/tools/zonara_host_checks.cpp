@@ -25,7 +25,7 @@ using wine_host::Note;
 
 // While the highlight shows the child holds the window in the zone this long, for the picture.
 constexpr int kHoldMs = 6000;
-constexpr int kShotAttempts = 4;
+constexpr int kShotAttempts = 10;  // up to 5 s: X can lag far behind on a loaded machine
 constexpr DWORD kShotRetryMs = 500;
 
 // Slot 0 of the single 1920 x 1080 display, template 1 with its split 200 pixels right; the
