@@ -46,18 +46,18 @@ done
 
 # ---- the npm packages, fetched once ----
 mkdir -p "$cache"
-fetch() {  # fetch SPEC: prints the tarball's path
-  local spec=$1 name file attempt
-  name=${spec%@*}
-  file=$cache/$(echo "${name#@}" | tr / -)-${spec##*@}.tgz
+fetch() {  # fetch NAME@VERSION: prints the tarball's path
+  local wanted=$1 name file attempt
+  name=${wanted%@*}
+  file=$cache/$(echo "${name#@}" | tr / -)-${wanted##*@}.tgz
   if [ ! -s "$file" ]; then
     for attempt in 1 2 3; do
-      (cd "$cache" && timeout 300 npm pack --silent "$spec" >/dev/null 2>"$cache/npm-pack.log") && break
-      log "npm pack $spec failed (attempt $attempt):"; tail -n 5 "$cache/npm-pack.log"
+      (cd "$cache" && timeout 300 npm pack --silent "$wanted" >/dev/null 2>"$cache/npm-pack.log") && break
+      log "npm pack $wanted failed (attempt $attempt):"; tail -n 5 "$cache/npm-pack.log"
       sleep 3
     done
   fi
-  [ -s "$file" ] || { log "could not fetch $spec"; exit 1; }
+  [ -s "$file" ] || { log "could not fetch $wanted"; exit 1; }
   echo "$file"
 }
 koffi_tgz=$(fetch "koffi@$koffi_version")
