@@ -10,6 +10,7 @@
 
 #include "check.h"
 #include "commands.h"
+#include "dimora_in_process.h"
 #include "fake_ddc.h"
 #include "profile.h"
 #include "tools_check.h"
@@ -28,27 +29,6 @@ constexpr uint32_t kWriteLatencyMs = 50;
 constexpr double kSelectDelayMs = 50;  // the library's pause after a page select
 constexpr double kSerialDelayMs = 50;  // dimora's pause in its serial-number run
 
-class Capture final : public dimora::Output {
- public:
-  void Out(std::string_view text) override { out.append(text); }
-  void Err(std::string_view text) override { err.append(text); }
-  std::string out, err;
-};
-
-struct RunResult {
-  int status;
-  std::string out, err;
-};
-
-RunResult Run(const std::vector<std::string>& args) {
-  Capture capture;
-  const int status = dimora::Run(args, capture);
-  return RunResult{status, capture.out, capture.err};
-}
-
-std::string Describe(const RunResult& r) {
-  return Format("status %d, out \"%s\", err \"%s\"", r.status, r.out.c_str(), r.err.c_str());
-}
 
 std::string TempFile(const wchar_t* name) { return Utf8(TempPath(name)); }
 

@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "commands.h"
+#include "dimora_in_process.h"
 #include "fake_ddc.h"
 #include "tools_check.h"
 
@@ -190,28 +191,6 @@ void CheckProcessRuns() {
 }
 
 // ---- dimora::Run in this process, with the fake under control ----
-
-class Capture final : public dimora::Output {
- public:
-  void Out(std::string_view text) override { out.append(text); }
-  void Err(std::string_view text) override { err.append(text); }
-  std::string out, err;
-};
-
-struct RunResult {
-  int status;
-  std::string out, err;
-};
-
-RunResult Run(const std::vector<std::string>& args) {
-  Capture capture;
-  const int status = dimora::Run(args, capture);
-  return RunResult{status, capture.out, capture.err};
-}
-
-std::string Describe(const RunResult& r) {
-  return Format("status %d, out \"%s\", err \"%s\"", r.status, r.out.c_str(), r.err.c_str());
-}
 
 bool Expect(const RunResult& r, int status, const std::string& out, const std::string& name) {
   return Check(r.status == status && r.out == out, name, Describe(r));
