@@ -142,10 +142,17 @@ void CheckDragPicture(const Probes& probes, const RECT& zone_2, const RECT& wind
         At(points[kFillOnWindow], c[kFillOnWindow]) + " vs " + At(points[kFill], c[kFill]));
 }
 
-// The picture after the drop: the overlay's pixels are gone, the desktop and the window remain.
-void CheckDropPicture(const Probes& probes) {
+// The picture after the drop: the overlay's pixels are gone. The dropped window is moved off the
+// probes first, so that they see the bare desktop: where Wine drops it depends on when its move
+// loop reads the X pointer back (still where the drag began, SendInput does not move it), which
+// the drag checks cover; this picture is about the overlay only.
+void CheckDropPicture(const Probes& probes, HWND dragged) {
   const std::string& shot = GetPaths().screenshot;
   if (shot.empty() || GetPaths().capture_script.empty()) return;
+  if (dragged != nullptr) {
+    SetWindowPos(dragged, nullptr, -4000, -4000, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   const std::string png = shot.substr(0, shot.rfind('.')) + "_after_drop.png";
   const std::vector<POINT> points = probes.All();
   std::vector<Rgb> c;
@@ -213,6 +220,7 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
   if (!Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts")) return;
   const DWORD child_id = child.id;
   Probes probes;
+  HWND dragged = nullptr;
   bool pictured = false;
   if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
             "drag_child.exe opens its window")) {
@@ -229,7 +237,7 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
       log = ReadFileText(log_path);
       Check(in_zone(log), "012 stays the latest message while the window is held in zone 2", log);
       CheckOverlay(overlay, true, "while the window is dragged");
-      HWND dragged = FindProcessWindow(kDragClass, child_id);
+      dragged = FindProcessWindow(kDragClass, child_id);
       RECT window{};
       GetWindowRect(dragged, &window);
       probes = MakeProbes(ZoneRect(1), ZoneRect(2), window);
@@ -253,7 +261,7 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
     Check(ended && click >= 0 && click < code && end > code && IndexOf(m, "HKEY", end) > end,
           "the log shows mouseclick, 012, 000 and HKEY in that order", log);
     CheckOverlay(overlay, false, "after 000");
-    if (pictured) CheckDropPicture(probes);
+    if (pictured) CheckDropPicture(probes, dragged);
   }
   SetEvent(events.stop);
   DWORD child_exit = 0;
