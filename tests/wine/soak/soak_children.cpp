@@ -31,17 +31,32 @@ std::wstring Tag() {
   return std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
 }
 
+// Wine's process creation itself fails now and then under load (ERROR_INTERNAL_ERROR from the
+// wineserver), which says nothing about the libraries: a start that fails is tried twice more,
+// and only a start that never succeeds is a failed check.
+constexpr int kSpawnTries = 3;
+constexpr DWORD kSpawnRetryMs = 500;
+
 bool Spawn(const std::wstring& exe, std::wstring command, HANDLE* process) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info)) {
-    return Check(false, "start " + Narrow(exe), Format("error %lu", GetLastError()));
+  DWORD error = 0;
+  for (int attempt = 0; attempt < kSpawnTries; ++attempt) {
+    if (attempt > 0) {
+      Note(Format("start %s failed with error %lu; trying again", Narrow(exe).c_str(), error));
+      Sleep(kSpawnRetryMs);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    std::wstring line = command;  // CreateProcessW may write to its command line
+    if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &info)) {
+      CloseHandle(info.hThread);
+      *process = info.hProcess;
+      return true;
+    }
+    error = GetLastError();
   }
-  CloseHandle(info.hThread);
-  *process = info.hProcess;
-  return true;
+  return Check(false, "start " + Narrow(exe), Format("error %lu", error));
 }
 
 // Ends a child: its stop event, a bounded wait while pumping (what its windows send on the way out
