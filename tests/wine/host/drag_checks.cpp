@@ -4,8 +4,6 @@
 // presses and mouse clicks with SendInput. The host's thread pumps messages while it waits, as the
 // library requires of the thread that enables layouts and installs hooks.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <tlhelp32.h>
 
 #include <cstdint>
 #include <string>
@@ -409,18 +407,6 @@ void RunInput(const Options& options) {
 }
 
 // ---- group "tracker_cycles": enable, drag, teardown 100 times, then FreeLibrary ----
-
-int ThreadsOfThisProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  int n = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    n += entry.th32OwnerProcessID == GetCurrentProcessId();
-  CloseHandle(snapshot);
-  return n;
-}
 
 bool ThreadsBack(LONG wanted) { return ThreadsOfThisProcess() <= wanted; }
 

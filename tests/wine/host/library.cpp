@@ -1,6 +1,9 @@
 // DLL loading and PE image inspection for the Wine host.
 #include "library.h"
 
+// After windows.h (through library.h), which it needs.
+#include <tlhelp32.h>
+
 #include <cstring>
 #include <iterator>
 
@@ -132,6 +135,18 @@ bool InSystemDirectory(const std::wstring& path) {
   if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64) return false;
   length = GetSystemWow64DirectoryW(buffer, MAX_PATH);
   return length > 0 && length < MAX_PATH && SameFolder(folder, std::wstring(buffer, length));
+}
+
+int ThreadsOfThisProcess() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  int n = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    n += entry.th32OwnerProcessID == GetCurrentProcessId();
+  CloseHandle(snapshot);
+  return n;
 }
 
 }  // namespace wine_host

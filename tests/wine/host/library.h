@@ -64,6 +64,8 @@ std::wstring JoinPath(const std::wstring& dir, const wchar_t* file);
 std::wstring ModulePath(HMODULE module);
 std::wstring DirectoryOf(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+// Threads of this process in a toolhelp snapshot (exact under Wine); -1 when none can be taken.
+int ThreadsOfThisProcess();
 // Folder paths compared as the file system does (letter case ignored).
 bool SameFolder(const std::wstring& a, const std::wstring& b);
 // The file lies in the system directory: system32, or for a 32-bit program in a 64-bit prefix

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "library.h"
 
 namespace soak {
 
@@ -57,7 +58,7 @@ bool PumpUntil(DWORD ms, Done done) {
 }
 void PumpFor(DWORD ms);
 
-int ThreadsOfThisProcess();
+using wine_host::ThreadsOfThisProcess;
 
 // ---- second processes ----
 

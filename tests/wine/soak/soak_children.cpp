@@ -1,8 +1,6 @@
 // The soak's second processes (drag_child.exe, soak_listed.exe, soak_unlisted.exe), its message
-// pump, the thread count, and the display agent's file handshake.
+// pump and the display agent's file handshake.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <tlhelp32.h>
 
 #include "library.h"
 #include "soak.h"
@@ -91,18 +89,6 @@ void Pump() {
 
 void PumpFor(DWORD ms) {
   PumpUntil(ms, [] { return false; });
-}
-
-int ThreadsOfThisProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  int n = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    n += entry.th32OwnerProcessID == GetCurrentProcessId();
-  CloseHandle(snapshot);
-  return n;
 }
 
 bool InstallMarkHook() {
