@@ -11,7 +11,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy
   mono-mcs imagemagick zip unzip
   nlohmann-json3-dev
-  xcompmgr python3-xlib
+  xcompmgr python3 python3-xlib
 )
 # npm fetches the Windows builds of Node and koffi for the Node package's tests; any nodejs that
 # brings npm will do (a NodeSource nodejs provides it too).

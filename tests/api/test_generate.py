@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The generated files are current, and the generator refuses a description it cannot trust."""
+import copy
+import json
+import os
+import sys
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "api"))
+import generate  # noqa: E402
+
+
+def read(rel):
+    with open(os.path.join(ROOT, rel), encoding="utf-8", newline="") as f:
+        return f.read()
+
+
+class GeneratedFilesTest(unittest.TestCase):
+    def setUp(self):
+        with open(os.path.join(ROOT, generate.SOURCE), encoding="utf-8") as f:
+            self.data = json.load(f)
+
+    def test_checked_in_files_match_the_description(self):
+        stale = [rel for rel, text in generate.outputs(generate.Description(self.data)).items()
+                 if not os.path.exists(os.path.join(ROOT, rel)) or read(rel) != text]
+        self.assertEqual(stale, [], "run python3 api/generate.py and commit the result")
+
+    def test_a_changed_entry_leaves_its_generated_files_stale(self):
+        data = copy.deepcopy(self.data)
+        data["Dimora_API"].append({"name": "Dimora_Example", "result": "int32_t",
+                                   "params": ["in int32_t slot"], "doc": "An example.",
+                                   "extension": True})
+        changed = generate.outputs(generate.Description(data))
+        stale = {rel for rel, text in changed.items() if read(rel) != text}
+        self.assertIn(generate.DEF_FILES["Dimora_API"], stale)
+        self.assertNotIn(generate.DEF_FILES["Zonara_API"], stale)
+
+
+class RefusedEntriesTest(unittest.TestCase):
+    """Each case edits one entry of the real description; the generator must name the fault."""
+
+    def setUp(self):
+        with open(os.path.join(ROOT, generate.SOURCE), encoding="utf-8") as f:
+            self.data = json.load(f)
+
+    def export(self, data, name):
+        return next(e for e in data["Dimora_API"] if e["name"] == name)
+
+    def setting(self, data, name):
+        return next(s for s in data["settings"] if s["name"] == name)
+
+    def test_faults(self):
+        cases = [
+            ("a pointer without a direction",
+             lambda d: self.export(d, "Monitor_GET_Gamma").update(params=["in uint32_t* current", "out uint32_t* maximum"]),
+             "is a pointer"),
+            ("an out parameter that is not a pointer",
+             lambda d: self.export(d, "Monitor_Set_Gamma").update(params=["out uint32_t value"]),
+             "not a pointer"),
+            ("a type the generator has no width for",
+             lambda d: self.export(d, "Monitor_Set_Gamma").update(params=["in long value"]),
+             "unknown type"),
+            ("a missing doc line",
+             lambda d: self.export(d, "Monitor_Set_Gamma").update(doc=""),
+             "doc line"),
+            ("an export listed twice",
+             lambda d: d["Dimora_API"].append(dict(self.export(d, "Monitor_Set_Gamma"))),
+             "listed twice"),
+            ("a second name of an unknown export",
+             lambda d: d["Dimora_API"].append({"name": "X", "same_as": "Nope"}),
+             "same_as"),
+            ("a buffer whose length parameter is missing",
+             lambda d: self.export(d, "Monitor_Set_Gamma").update(params=["buffer(count) int32_t* rects"]),
+             "needs an integer length"),
+            ("a setting whose getter is not an export",
+             lambda d: self.setting(d, "gamma").update(get="Monitor_GET_Gama"),
+             "not a Dimora_API export"),
+            ("a getter whose shape is not current, maximum",
+             lambda d: self.setting(d, "gamma").update(get="Monitor_Get_SN"),
+             "must be bool(out uint32_t*"),
+            ("access that disagrees with the exports",
+             lambda d: self.setting(d, "gamma").update(access="read"),
+             "disagree"),
+            ("a page that is not described",
+             lambda d: self.setting(d, "gamma").update(page="0xE9"),
+             "is not one of"),
+            ("a code in lower case",
+             lambda d: self.setting(d, "saturation").update(vcp="0x8a"),
+             "capital hex"),
+            ("a setting listed twice",
+             lambda d: d["settings"].append(dict(self.setting(d, "gamma"))),
+             "listed twice"),
+        ]
+        for name, edit, message in cases:
+            with self.subTest(name):
+                data = copy.deepcopy(self.data)
+                edit(data)
+                with self.assertRaises(generate.DescriptionError) as raised:
+                    generate.Description(data)
+                self.assertIn(message, str(raised.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()
