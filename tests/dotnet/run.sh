@@ -34,6 +34,7 @@ step() {  # step NAME COMMAND...: runs a build step quietly, its log shown on fa
   local name=$1 log="$OUT/logs/$1.log" start=$SECONDS
   shift
   mkdir -p "$OUT/logs"
+  echo "...  $name"
   if "$@" >"$log" 2>&1; then
     pass "$name ($((SECONDS - start)) s)"
   else
@@ -49,7 +50,11 @@ pe_machine() {  # the Machine field of a PE file: 14c (x86) or 8664 (x64)
   printf '%x' "$((16#$(od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' ')))"
 }
 
-command -v dotnet >/dev/null || { fail "the .NET SDK (dotnet) is installed"; finish; }
+command -v dotnet >/dev/null || {
+  fail "the .NET SDK (dotnet) is installed: it has no Debian package; see"
+  echo "  https://learn.microsoft.com/dotnet/core/install/linux-debian (or the dotnet-install.sh script)"
+  finish
+}
 for dir in "$BUILD_X86" "$BUILD_X64"; do
   for f in Zonara_API.dll Dimora_API.dll tests/wine/bin/drag_child.exe tests/wine/system/dxva2.dll; do
     [ -f "$dir/$f" ] || { fail "$dir/$f exists (run the windows and windows-x64 workflows first)"; finish; }
@@ -160,6 +165,7 @@ for host in "${hosts[@]}"; do
   fi
   log=$OUT/logs/wine-$name.log
   start=$SECONDS
+  echo "...  $name under Wine"
   bash "$DRIVER" "${options[@]}" -- "$exe" >"$log" 2>&1
   rc=$?
   tr -d '\r' <"$log" >"$log.txt" && mv "$log.txt" "$log"

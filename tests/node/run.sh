@@ -75,6 +75,7 @@ types=$out/types
 typescript=$(field "p.testTools.typescript")
 types_node=$(field "p.testTools['@types/node']")
 rm -rf "$types" && mkdir -p "$types"
+log "types: npm install of the tarball and TypeScript (about 30 s the first time)..."
 echo '{ "name": "types-check", "version": "1.0.0", "private": true }' >"$types/package.json"
 (cd "$types" && timeout 300 npm install --silent --no-audit --no-fund --force --ignore-scripts \
   --omit=optional --prefer-offline "$koffi_tgz" "$tarball" "typescript@$typescript" \
@@ -115,6 +116,7 @@ for arch in "${arches[@]}"; do
   # given explicitly: this machine is not Windows).
   rm -rf "$work/app" && mkdir -p "$work/app/test" "$work/results"
   echo '{ "name": "quickstart-app", "version": "1.0.0", "private": true }' >"$work/app/package.json"
+  log "$arch: npm install of the tarball into an empty project..."
   (cd "$work/app" && timeout 300 npm install --silent --no-audit --no-fund --force --ignore-scripts \
     --omit=optional --prefer-offline "$koffi_tgz" "$prebuilt_tgz" "$tarball" >"$work/results/npm-install.log" 2>&1) ||
     { log "$arch: npm install failed:"; tail -n 20 "$work/results/npm-install.log"; exit 1; }
@@ -129,6 +131,7 @@ for arch in "${arches[@]}"; do
   rm -f "$work/results/"*.tap "$work/results/"*.txt
   tests=()
   for t in "$work/app/test/"*.test.js; do tests+=("test/$(basename "$t")"); done
+  log "$arch: node --test under Wine (${#tests[@]} files, about a minute)..."
   set +e
   (cd "$work/app" && bash "$run_wine" "${wine_opts[@]}" -- "$work/node/bin/node.exe" --test \
     --test-concurrency=1 --test-force-exit --test-timeout=60000 --test-reporter=tap --test-reporter-destination="$(winpath "$work/results/suite.tap")" \

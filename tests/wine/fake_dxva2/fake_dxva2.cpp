@@ -92,6 +92,16 @@ SRWLOCK g_lock = SRWLOCK_INIT;
 State* g_state = nullptr;  // created on first use, never freed (the DLL lives as long as the host)
 uintptr_t g_next_handle = kFirstHandleValue;
 
+bool ValidIndex(int monitor) { return monitor >= 0 && monitor < kFakeDdcMaxPhysical; }
+
+Register* PageItem(State& s, int monitor, int selector, int item) {
+  if (!ValidIndex(monitor) || item < 0) return nullptr;
+  SimMonitor& m = s.monitors[monitor];
+  if (selector == kPageSelector1 && item < kPage1Items) return &m.page1[item];
+  if (selector == kPageSelector2 && item < kPage2Items) return &m.page2[item];
+  return nullptr;
+}
+
 void ResetMonitor(SimMonitor& m) {
   m = SimMonitor{};
   for (BYTE code : {kBrightnessCode, kContrastCode, kRedGainCode, kGreenGainCode, kBlueGainCode}) {
@@ -100,10 +110,88 @@ void ResetMonitor(SimMonitor& m) {
   for (Register& r : m.serial) r = Register{0, 0, 0};
 }
 
+// Persistent registers, for trying the tools by hand: when a file named fake_ddc_state.txt lies
+// beside this DLL, the registers start from it and every successful write saves them there, so
+// that one process sees what another set. The tests never create it.
+std::wstring StatePath() {
+  HMODULE self = nullptr;
+  wchar_t path[MAX_PATH];
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(&StatePath), &self) ||
+      GetModuleFileNameW(self, path, MAX_PATH) - 1 >= MAX_PATH - 1) {
+    return L"";
+  }
+  std::wstring file = path;
+  file.resize(file.find_last_of(L"\\/") + 1);
+  file += L"fake_ddc_state.txt";
+  return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES ? L"" : file;
+}
+
+std::wstring g_state_path;
+
+void LoadState(State& s) {
+  FILE* f = _wfopen(g_state_path.c_str(), L"r");
+  if (f == nullptr) return;
+  char kind[8];
+  int monitor = 0, code = 0, item = 0;
+  unsigned long minimum = 0, current = 0, maximum = 0;
+  while (std::fscanf(f, "%7s %d %d %d %lu %lu %lu", kind, &monitor, &code, &item, &minimum,
+                     &current, &maximum) == 7) {
+    if (!ValidIndex(monitor)) continue;
+    Register* r = nullptr;
+    if (std::strcmp(kind, "vcp") == 0 && code >= 0 && code <= 0xFF) {
+      r = &s.monitors[monitor].vcp[code];
+    } else if (std::strcmp(kind, "page") == 0) {
+      r = PageItem(s, monitor, code, item);
+    }
+    if (r != nullptr)
+      *r = Register{static_cast<DWORD>(minimum), static_cast<DWORD>(current),
+                    static_cast<DWORD>(maximum)};
+  }
+  std::fclose(f);
+}
+
+// Writes the registers that differ from a fresh monitor's; called with the lock held.
+void SaveState(const State& s) {
+  if (g_state_path.empty()) return;
+  SimMonitor fresh;
+  ResetMonitor(fresh);
+  // Written in place, not renamed over: the file may be a link that another prefix folder (the
+  // 32-bit system directory) shares.
+  FILE* f = _wfopen(g_state_path.c_str(), L"w");
+  if (f == nullptr) return;
+  auto put = [f](const char* kind, int monitor, int code, int item, const Register& r) {
+    std::fprintf(f, "%s %d %d %d %lu %lu %lu\n", kind, monitor, code, item,
+                 static_cast<unsigned long>(r.minimum), static_cast<unsigned long>(r.current),
+                 static_cast<unsigned long>(r.maximum));
+  };
+  auto same = [](const Register& a, const Register& b) {
+    return a.minimum == b.minimum && a.current == b.current && a.maximum == b.maximum;
+  };
+  for (int m = 0; m < kFakeDdcMaxPhysical; ++m) {
+    const SimMonitor& monitor = s.monitors[m];
+    for (int code = 0; code < 256; ++code) {
+      if (!same(monitor.vcp[code], fresh.vcp[code])) put("vcp", m, code, 0, monitor.vcp[code]);
+    }
+    for (int i = 0; i < kPage1Items; ++i) {
+      if (!same(monitor.page1[i], fresh.page1[i]))
+        put("page", m, kPageSelector1, i, monitor.page1[i]);
+    }
+    for (int i = 0; i < kPage2Items; ++i) {
+      if (!same(monitor.page2[i], fresh.page2[i]))
+        put("page", m, kPageSelector2, i, monitor.page2[i]);
+    }
+  }
+  std::fclose(f);
+}
+
 State& S() {
   if (g_state == nullptr) {
     g_state = new State;
     for (SimMonitor& m : g_state->monitors) ResetMonitor(m);
+    g_state_path = StatePath();
+    if (!g_state_path.empty()) LoadState(*g_state);
   }
   return *g_state;
 }
@@ -260,6 +348,7 @@ BOOL HighLevelSet(const char* op, HANDLE physical, BYTE code, DWORD value) {
   Register& r = S().monitors[h->index].vcp[code];
   if (value < r.minimum || value > r.maximum) return call.Fail(ERROR_INVALID_PARAMETER);
   r.current = value;
+  SaveState(S());
   return call.Succeed(value, r.maximum);
 }
 
@@ -290,14 +379,8 @@ int DisplayOrdinal(HMONITOR display) {
   return number > 0 ? number - 1 : 0;
 }
 
-bool ValidIndex(int monitor) { return monitor >= 0 && monitor < kFakeDdcMaxPhysical; }
-
 Register* PageItem(int monitor, int selector, int item) {
-  if (!ValidIndex(monitor) || item < 0) return nullptr;
-  SimMonitor& m = S().monitors[monitor];
-  if (selector == kPageSelector1 && item < kPage1Items) return &m.page1[item];
-  if (selector == kPageSelector2 && item < kPage2Items) return &m.page2[item];
-  return nullptr;
+  return PageItem(S(), monitor, selector, item);
 }
 
 }  // namespace
@@ -428,6 +511,7 @@ BOOL WINAPI SetVCPFeature(HANDLE physical, BYTE code, DWORD value) {
   Register* r = Resolve(S().monitors[h->index], code, true, value);
   if (r == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
   r->current = value;
+  SaveState(S());
   return call.Succeed(value, r->maximum);
 }
 
