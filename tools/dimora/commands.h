@@ -4,18 +4,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-namespace dimora {
+#include "output.h"
 
-// Where a command's text goes: normal output and error messages, UTF-8, lines ending in '\n'.
-class Output {
- public:
-  virtual ~Output() = default;
-  virtual void Out(std::string_view text) = 0;
-  virtual void Err(std::string_view text) = 0;
-};
+namespace dimora {
 
 // Runs one command line (arguments after the program name); returns the exit status of cli.h.
 int Run(const std::vector<std::string>& args, Output& output);

@@ -1,0 +1,48 @@
+// The desktop's displays and the monitor devices behind them, and the binding of one display's
+// physical monitor for the length of a command.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dimora {
+
+struct Display {
+  std::wstring name;  // szDevice, e.g. \\.\DISPLAY1
+  RECT monitor{};
+  RECT work{};
+  bool primary = false;
+};
+
+std::vector<Display> Displays();
+// "\\.\DISPLAY1, \\.\DISPLAY2": the names for a message.
+std::string Names(const std::vector<Display>& displays);
+
+struct MonitorDevice {
+  std::string description;  // DeviceString
+  std::string id;           // DeviceID
+};
+
+// The active monitor devices behind a display: two of them under one display is a clone.
+std::vector<MonitorDevice> MonitorDevices(const Display& d);
+
+// "DISPLAY2" of "\\.\DISPLAY2": the file name of the display's profile with --all.
+std::wstring ShortName(const std::wstring& device);
+
+// The binding of one command: init_MCCS at the start, FreePhysicalMonitor at every exit.
+class Binding {
+ public:
+  Binding(const std::wstring& device, int32_t index, bool select, uint32_t physical);
+  ~Binding();
+  Binding(const Binding&) = delete;
+  Binding& operator=(const Binding&) = delete;
+  bool bound() const { return bound_; }
+
+ private:
+  bool bound_;
+};
+
+}  // namespace dimora
