@@ -34,6 +34,12 @@ if command -v npm >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then
 else
   skipped+=("node (npm is not installed: run scripts/install-deps.sh as root)")
 fi
+# The README's code blocks run on both the npm and the NuGet package.
+if [[ " ${steps[*]} " == *" dotnet "* && " ${steps[*]} " == *" node "* ]]; then
+  steps+=(readme)
+else
+  skipped+=("readme (its C# and Node blocks need the .NET SDK and npm)")
+fi
 echo "test.sh: runs ${steps[*]}"
 for s in "${skipped[@]}"; do echo "test.sh: skips $s"; done
 if [[ ${#skipped[@]} -gt 0 && $require_all -eq 1 ]]; then
@@ -55,4 +61,6 @@ done
 [[ " ${steps[*]} " == *" dotnet "* ]] && run_step dotnet bash tests/dotnet/run.sh
 # The Node package under Wine on both architectures, from both Windows builds above.
 [[ " ${steps[*]} " == *" node "* ]] && run_step node bash tests/node/run.sh
+# Every code block of the Markdown files a reader would run, as printed, on both architectures.
+[[ " ${steps[*]} " == *" readme "* ]] && run_step readme bash tests/readme/run.sh
 echo "all tests passed: ${steps[*]}; ${#skipped[@]} skipped${skipped:+: ${skipped[*]%% *}}"

@@ -6,10 +6,12 @@
 # SDK are installed, a Node project with the packed npm package and a published C# program.
 #
 #   bash scripts/try.sh [--fresh]     --fresh: a new prefix and a new monitor (state file emptied)
+# TRY_DIR=DIR puts all of it into DIR instead of build/try (the README checks use their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
-try=$repo/build/try
+try=$(realpath -m "${TRY_DIR:-$repo/build/try}")
+shown=${try#"$repo"/}  # as the printed commands name it
 fresh=0
 case ${1:-} in
   "") ;;
@@ -89,7 +91,7 @@ const zd = require('zonara-dimora');
   await monitor.close();
 })();
 EOF
-  node_line="build/try/wine build/try/node/node.exe build/try/node-app/try.js"
+  node_line="$shown/wine $shown/node/node.exe $shown/node-app/try.js"
 else
   say "npm is not installed: no Node project (scripts/install-deps.sh installs npm)"
 fi
@@ -141,20 +143,20 @@ EOF
   say "dotnet publish of a C# console program for win-x64 (about 30 s)..."
   (cd "$cs" && dotnet publish -c Release -r win-x64 --self-contained -o "$try/csharp-publish" >>"$try/dotnet.log" 2>&1) ||
     { tail -n 20 "$try/dotnet.log"; exit 1; }
-  csharp_line="build/try/wine build/try/csharp-publish/TryIt.exe"
+  csharp_line="$shown/wine $shown/csharp-publish/TryIt.exe"
 else
   say "the .NET SDK is not installed: no C# program (https://learn.microsoft.com/dotnet/core/install/linux-debian)"
 fi
 
 cat <<EOF
 
-The try-it prefix is ready: build/try/prefix (64-bit), a simulated DDC/CI monitor behind
+The try-it prefix is ready: $shown/prefix (64-bit), a simulated DDC/CI monitor behind
 \\\\.\\DISPLAY1 for 64-bit and 32-bit programs alike; its registers are kept in
-build/try/monitor-state.txt (empty it, or run with --fresh, for a new monitor).
+$shown/monitor-state.txt (empty it, or run with --fresh, for a new monitor).
 
-  build/try/wine build/try/x64/dimora.exe set brightness 70
-  build/try/wine build/try/x86/dimora.exe get brightness
-  build/try/wine build/try/x64/dimora.exe save day.json
+  $shown/wine $shown/x64/dimora.exe set brightness 70
+  $shown/wine $shown/x86/dimora.exe get brightness
+  $shown/wine $shown/x64/dimora.exe save day.json
 EOF
 [[ -n $node_line ]] && echo "  $node_line"
 [[ -n $csharp_line ]] && echo "  $csharp_line"

@@ -148,7 +148,7 @@ class Layouts extends EventEmitter {
   }
 
   #call(request) {
-    if (this.#closed) return Promise.reject(closedError('the layouts'));
+    if (this.#closed) return Promise.reject(closedError('the layouts object'));
     try {
       return thread.call(...request());
     } catch (error) {
