@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Writes the sequence fuzzer's seed inputs into sequence_corpus/: one host scenario each, spelled
-with the step numbers of sequence_fuzz.cpp. Run it again after changing the step tables there."""
+with the step numbers of the operation tables (sequence_monitor_operations.cpp,
+sequence_layout_operations.cpp, sequence_world.cpp). Run it again after changing those tables.
+
+A scenario is written as the fuzzer reads it: FuzzedDataProvider takes its integers from the end
+of the input, one byte for a choice and four, most significant first, for a full 32-bit value,
+so each seed holds its bytes back to front."""
 import os
 
 MONITOR, LAYOUT, WORLD = 0, 24, 46  # first step number of each group
@@ -16,7 +21,7 @@ def i(value):
         return [INTERESTING.index(value)]
     if 0 <= value < 0xF0 - len(INTERESTING):
         return [value + len(INTERESTING)]
-    return [0xF0] + list((value & 0xFFFFFFFF).to_bytes(4, "little"))
+    return [0xF0] + list((value & 0xFFFFFFFF).to_bytes(4, "big"))
 
 
 DISPLAY1, DISPLAY2, DISPLAY3 = 1, 2, 3
@@ -70,7 +75,7 @@ seeds = {
                  + sum(([MONITOR + 9, k] + i(1) + [MONITOR + 10, k, 1, 1] for k in range(10)), [])
                  + [MONITOR + 7, 1, 0x10] + i(50) + [MONITOR + 8, 1, 0x10, 1, 1, 0]
                  + [MONITOR + 8, 1, 0xE1, 1, 1, 1] + [MONITOR + 2] + free()
-                 + [MONITOR + 3, 0] + i(1) + [MONITOR + 8, 0, 0xF0, 0x10, 1, 0, 0, 1, 0]),
+                 + [MONITOR + 3, 0] + i(1) + [MONITOR + 8, 0] + i(0x110) + [1, 0]),
     "capabilities": (init_mccs(0, DISPLAY1) + [MONITOR + 11] + [MONITOR + 12, 1, 1]
                      + [MONITOR + 10, 0, 1, 1] + [MONITOR + 10, 1, 1, 1]
                      + sum(([MONITOR + 13, 1, 1] + i(c) + [50] for c in range(6)), [])
@@ -101,4 +106,4 @@ here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sequence_corpus
 os.makedirs(here, exist_ok=True)
 for name, steps in seeds.items():
     with open(os.path.join(here, name), "wb") as f:
-        f.write(bytes(steps))
+        f.write(bytes(reversed(steps)))
