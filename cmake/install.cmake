@@ -35,6 +35,9 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersi
   VERSION 1.0.0 COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfig.cmake
   ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersion.cmake DESTINATION lib/cmake/MonitorUtilities)
+# The package explains itself: what to ship, the libraries, and the tools' manual beside them.
+install(FILES README.md docs/package/INSTALL.md DESTINATION .)
+install(FILES tools/README.md DESTINATION tools)
 if(EXISTS ${CMAKE_SOURCE_DIR}/bindings/csharp/NativeMethods.cs)
   install(FILES bindings/csharp/NativeMethods.cs DESTINATION bindings/csharp)
 endif()

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL $*"; status=1; }
 
-for f in include/zonara_api.h include/dimora_api.h \
+for f in README.md INSTALL.md tools/README.md include/zonara_api.h include/dimora_api.h \
          lib/cmake/MonitorUtilities/MonitorUtilitiesConfig.cmake \
          lib/cmake/MonitorUtilities/MonitorUtilitiesConfigVersion.cmake; do
   [[ -f "$stage/$f" ]] || fail "the package lacks $f"

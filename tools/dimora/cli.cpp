@@ -68,7 +68,7 @@ constexpr CommandHelp kCommands[] = {
      "renamed over it when complete, so an existing profile is replaced only by a whole one.\n"
      "--stdout prints the profile instead. --all saves one profile per display with a DDC/CI\n"
      "monitor into the folder DIR, named after the display (DISPLAY1.json, DISPLAY2.json, ...).\n"
-     "The format is described in tools/README.md.\n"},
+     "The format is described in tools/README.md (in the package and the source tree).\n"},
     {"load", "load FILE [--dry-run] [--force] | load --all DIR", "restore a saved profile",
      "Reads and checks the whole profile first: its format version, known setting names, codes\n"
      "that match the names, integer values, no setting twice. Then reads every setting of the\n"
