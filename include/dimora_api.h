@@ -151,6 +151,12 @@ int32_t DIMORA_CALL vemo_unhook_windows_event(void) DIMORA_NOEXCEPT;
 /* --- display topology (any thread) --- */
 dimora_bool DIMORA_CALL GetCurrentDisplayConfig(void) DIMORA_NOEXCEPT;
 
+/* --- extensions --- */
+/* GetLastError() after a monitor call that failed because the library refused dxva2.dll: the module
+ * that the loader gave for the system directory's dxva2.dll lies in another folder (a dxva2.dll
+ * that the process loaded from elsewhere). An application-defined error code. */
+#define DIMORA_ERROR_FOREIGN_DXVA2 0x20000001u
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,9 +2,13 @@
 // Compiled only into the monitor library.
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 
+#include "dimora_api.h"
 #include "platform.h"
 #include "win32_cast.h"
 
@@ -51,9 +55,10 @@ struct Dxva2 {
 #undef DXVA2_DECLARE
 };
 
-// Filled once; all or nothing, so a caller never sees half of the functions.
+// Filled once; all or nothing, so a caller never sees half of the functions. Once published, the
+// pointer to the table is the ready path of every call: one acquire load.
 Dxva2 g_dxva2;
-bool g_dxva2_ready = false;
+std::atomic<const Dxva2*> g_dxva2_table{nullptr};
 DWORD g_dxva2_error = ERROR_SUCCESS;
 INIT_ONCE g_dxva2_once = INIT_ONCE_STATIC_INIT;
 
@@ -63,14 +68,61 @@ bool Resolve(HMODULE module, const char* name, Function& function) {
   return function != nullptr;
 }
 
+bool SameFolder(const wchar_t* a, size_t a_length, const wchar_t* b, size_t b_length) {
+  return a_length > 0 && a_length == b_length &&
+         ::CompareStringOrdinal(a, static_cast<int>(a_length), b, static_cast<int>(b_length),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// Whether a loaded module's file lies in the system directory (or, in a 32-bit process on 64-bit
+// Windows, in the folder that stands for it there).
+bool InSystemDirectory(HMODULE module) {
+  wchar_t path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(module, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  size_t folder = length;
+  while (folder > 0 && path[folder - 1] != L'\\' && path[folder - 1] != L'/') --folder;
+  if (folder == 0) return false;
+  --folder;  // without the separator
+  wchar_t system[MAX_PATH];
+  UINT system_length = ::GetSystemDirectoryW(system, MAX_PATH);
+  if (system_length < MAX_PATH && SameFolder(path, folder, system, system_length)) return true;
+  system_length = ::GetSystemWow64DirectoryW(system, MAX_PATH);  // 0 where there is none
+  return system_length < MAX_PATH && SameFolder(path, folder, system, system_length);
+}
+
+// dxva2.dll by its full path in the system directory. By name, even with
+// LOAD_LIBRARY_SEARCH_SYSTEM32, the loader hands back any module of that name the process already
+// has: a dxva2.dll that the host loaded from its own folder would serve every call. By full path
+// the system directory's file is loaded beside it. The module's own path is checked as well, and
+// a module from anywhere else is refused.
+HMODULE LoadSystemDxva2() {
+  constexpr wchar_t kFile[] = L"\\dxva2.dll";
+  wchar_t path[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length + std::size(kFile) > MAX_PATH) {
+    g_dxva2_error = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    return nullptr;
+  }
+  std::copy(std::begin(kFile), std::end(kFile), path + length);
+  HMODULE module = ::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) {
+    g_dxva2_error = ::GetLastError();
+    return nullptr;
+  }
+  if (!InSystemDirectory(module)) {
+    g_dxva2_error = DIMORA_ERROR_FOREIGN_DXVA2;
+    ::FreeLibrary(module);
+    return nullptr;
+  }
+  return module;
+}
+
 BOOL CALLBACK LoadDxva2(PINIT_ONCE, PVOID, PVOID*) {
   // The module stays loaded for the life of the process: unloading it from DllMain is not allowed,
   // and a monitor handle it issued may still be in the host's hands.
-  HMODULE module = ::LoadLibraryExW(L"dxva2.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) {
-    g_dxva2_error = ::GetLastError();
-    return TRUE;
-  }
+  HMODULE module = LoadSystemDxva2();
+  if (module == nullptr) return TRUE;
   Dxva2 table;
   bool complete = true;
 #define DXVA2_RESOLVE(name, type) complete = Resolve(module, #name, table.name) && complete;
@@ -82,19 +134,24 @@ BOOL CALLBACK LoadDxva2(PINIT_ONCE, PVOID, PVOID*) {
     return TRUE;
   }
   g_dxva2 = table;
-  g_dxva2_ready = true;
+  g_dxva2_table.store(&g_dxva2, std::memory_order_release);
   return TRUE;
 }
 
-// The loaded functions, or null when dxva2.dll or one of its functions cannot be had; the calls
-// then fail as the platform call would, with the loader's error kept for GetLastError.
-const Dxva2* Functions() {
+// The first calls, and every call when dxva2.dll or one of its functions cannot be had: those
+// fail as the platform call would, with the loader's error kept for GetLastError.
+[[gnu::noinline]] const Dxva2* LoadFunctions() {
   ::InitOnceExecuteOnce(&g_dxva2_once, LoadDxva2, nullptr, nullptr);
-  if (!g_dxva2_ready) {
-    ::SetLastError(g_dxva2_error);
-    return nullptr;
-  }
-  return &g_dxva2;
+  if (const Dxva2* table = g_dxva2_table.load(std::memory_order_acquire)) return table;
+  ::SetLastError(g_dxva2_error);
+  return nullptr;
+}
+
+// The loaded functions, or null when they cannot be had.
+inline const Dxva2* Functions() {
+  if (const Dxva2* table = g_dxva2_table.load(std::memory_order_acquire)) [[likely]]
+    return table;
+  return LoadFunctions();
 }
 
 }  // namespace

@@ -4,13 +4,49 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace dimora {
 
+namespace {
+
+// As the library checks it: the module's folder is the system directory, or in a 32-bit process on
+// 64-bit Windows the folder that stands for it.
+bool InSystemDirectory(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  const std::wstring loaded(path, length);
+  const size_t slash = loaded.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return false;
+  for (UINT(WINAPI * folder)(LPWSTR, UINT) : {&GetSystemDirectoryW, &GetSystemWow64DirectoryW}) {
+    wchar_t system[MAX_PATH] = {};
+    const UINT system_length = folder(system, MAX_PATH);
+    if (system_length > 0 && system_length < MAX_PATH &&
+        CompareStringOrdinal(loaded.c_str(), static_cast<int>(slash), system,
+                             static_cast<int>(system_length), TRUE) == CSTR_EQUAL) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string Dxva2Unavailable() {
-  HMODULE module = LoadLibraryExW(L"dxva2.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // By full path, as the library does: by name the loader would hand back any dxva2.dll that the
+  // process has loaded from elsewhere.
+  wchar_t system[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring path = std::wstring(system, length < MAX_PATH ? length : 0) + L"\\dxva2.dll";
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
     return "dxva2.dll cannot be loaded from the system directory (error " +
            std::to_string(GetLastError()) + ")";
+  }
+  if (!InSystemDirectory(module)) {
+    FreeLibrary(module);
+    return "the dxva2.dll in this process is not the system directory's; Dimora_API.dll refuses it";
   }
   static constexpr const char* kFunctions[] = {"GetNumberOfPhysicalMonitorsFromHMONITOR",
                                                "GetPhysicalMonitorsFromHMONITOR",

@@ -42,11 +42,15 @@ bool Library::LoadFromSystem(const wchar_t* name) {
   Unload();
   path_ = name;
   label_ = Narrow(name);
-  module_ = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // By full path: by name the loader would hand back a module of that name loaded from elsewhere.
+  wchar_t system[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring full = std::wstring(system, length < MAX_PATH ? length : 0) + L"\\" + name;
+  module_ = LoadLibraryExW(full.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module_ == nullptr) {
     Check(false, "load " + label_ + " from the system directory",
           Format("LoadLibraryExW(%s, LOAD_LIBRARY_SEARCH_SYSTEM32) failed with error %lu",
-                 label_.c_str(), GetLastError()));
+                 Narrow(full).c_str(), GetLastError()));
   }
   return module_ != nullptr;
 }

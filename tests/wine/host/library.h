@@ -20,7 +20,7 @@ class Library {
 
   // LoadLibraryW(path); records "FAIL load <file>" with the error when it cannot be loaded.
   bool Load(const std::wstring& path);
-  // The DLL of that name from the system directory only (LOAD_LIBRARY_SEARCH_SYSTEM32), as
+  // The DLL of that name from the system directory only, by its full path there, as
   // Dimora_API.dll loads dxva2.dll; records a FAIL line when it cannot be loaded.
   bool LoadFromSystem(const wchar_t* name);
   // Unloads and loads the same file again, so its state is that of a fresh load. Fails (with a

@@ -1,6 +1,8 @@
-// Group "planted_dxva2": a dxva2.dll planted beside wine_host.exe and in its working folder is
-// never loaded, while the system directory's dxva2.dll (the fake) serves every call that
-// Dimora_API.dll makes: binding, a setting of each kind, capabilities, serial number, release.
+// Groups "planted_dxva2" and "planted_dxva2_first": a dxva2.dll planted beside wine_host.exe and
+// in its working folder is never loaded, while the system directory's dxva2.dll (the fake) serves
+// every call that Dimora_API.dll makes: binding, a setting of each kind, capabilities, serial
+// number, release. In the second group the host itself has loaded the planted copy first, as a
+// host that loads dxva2.dll by its bare name does: it stays loaded, and still serves no call.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
@@ -38,7 +40,28 @@ using GetSetting = bool(__cdecl*)(uint32_t*, uint32_t*);
 using SetSetting = bool(__cdecl*)(uint32_t);
 using SerialRead = int32_t(__cdecl*)(uint32_t*, uint32_t*, int32_t, uint32_t);
 
-void RunPlantedDxva2(const Options& options) {
+// The lines of the planted copy's log that are not its "loaded" line: the calls it served.
+std::vector<std::string> PlantedCalls() {
+  HANDLE file = CreateFileW(kPlantedLog, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string text(1 << 16, '\0');
+  DWORD read = 0;
+  ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  CloseHandle(file);
+  text.resize(read);
+  std::vector<std::string> calls;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+    if (!line.empty() && line != "loaded") calls.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return calls;
+}
+
+void RunPlanted(const Options& options, bool host_loads_it_first) {
   const std::wstring planted = JoinPath(options.exe_dir, L"dxva2.dll");
   if (!Check(FileExists(planted), "a planted dxva2.dll lies beside wine_host.exe")) return;
   CreateDirectoryW(kWorkFolder, nullptr);
@@ -69,8 +92,21 @@ void RunPlantedDxva2(const Options& options) {
     return;
   }
 
-  // Dimora_API.dll loads dxva2.dll at its first monitor call: the host has not loaded it yet.
-  Check(LoadedDxva2Modules().empty(), "no dxva2.dll is loaded before the first monitor call");
+  HMODULE host_copy = nullptr;
+  if (host_loads_it_first) {
+    // By bare name, as a host that never heard of the planting does: the loader takes the copy
+    // beside the executable.
+    host_copy = LoadLibraryW(L"dxva2.dll");
+    wchar_t path[MAX_PATH] = {};
+    if (host_copy != nullptr) GetModuleFileNameW(host_copy, path, MAX_PATH);
+    if (!Check(host_copy != nullptr && !InSystemDirectory(path),
+               "the host itself loaded the planted dxva2.dll first", Narrow(path))) {
+      return;
+    }
+  } else {
+    // Dimora_API.dll loads dxva2.dll at its first monitor call: the host has not loaded it yet.
+    Check(LoadedDxva2Modules().empty(), "no dxva2.dll is loaded before the first monitor call");
+  }
   const bool bound = d.init_MCCS(0, kFirstDisplay, 0, 0);
   uint32_t minimum = 0, current = 0, maximum = 0;
   const bool high_level =
@@ -95,7 +131,14 @@ void RunPlantedDxva2(const Options& options) {
     where += Narrow(path) + " ";
     all_system = all_system && InSystemDirectory(path);
   }
-  Check(all_system, "the only dxva2.dll in the process is the system directory's", where);
+  if (host_loads_it_first) {
+    int system_copies = 0;
+    for (const std::wstring& path : modules) system_copies += InSystemDirectory(path);
+    Check(modules.size() == 2 && system_copies == 1,
+          "the process holds the host's planted copy and the system directory's dxva2.dll", where);
+  } else {
+    Check(all_system, "the only dxva2.dll in the process is the system directory's", where);
+  }
 
   Library fake_dll;
   FakeDxva2 fake;
@@ -110,15 +153,27 @@ void RunPlantedDxva2(const Options& options) {
                  "capability reads, %d releases",
                  sets, gets, caps_calls, destroyed));
   }
-  Check(!FileExists(kPlantedLog), "the planted dxva2.dll was never loaded and served no call",
-        "it wrote C:\\planted_dxva2.log");
+  if (host_loads_it_first) {
+    const std::vector<std::string> calls = PlantedCalls();
+    std::string served;
+    for (const std::string& call : calls) served += call + " ";
+    Check(calls.empty(), "the planted dxva2.dll that the host loaded served no call", served);
+    FreeLibrary(host_copy);
+  } else {
+    Check(!FileExists(kPlantedLog), "the planted dxva2.dll was never loaded and served no call",
+          "it wrote C:\\planted_dxva2.log");
+  }
   SetCurrentDirectoryW(options.exe_dir.c_str());
 }
 
 const GroupRegistration kPlantedDxva2("planted_dxva2",
                                       "a planted dxva2.dll beside the host and in its working "
                                       "folder is never loaded",
-                                      RunPlantedDxva2);
+                                      [](const Options& options) { RunPlanted(options, false); });
+const GroupRegistration kPlantedDxva2First(
+    "planted_dxva2_first",
+    "a planted dxva2.dll that the host loaded itself first serves no call of the library",
+    [](const Options& options) { RunPlanted(options, true); });
 
 }  // namespace
 }  // namespace wine_host
