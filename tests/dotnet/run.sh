@@ -149,24 +149,18 @@ winforms_template() {  # winforms_template BUILD: a copy of BUILD's template (or
   echo "$tpl"
 }
 
-for host in "${hosts[@]}"; do
-  name=${host%%:*} dir=${host#*:}
-  build=$BUILD_X64 exe=$dir/dotnet_host.exe
-  [ "$name" = win-x86 ] && build=$BUILD_X86
-  [ "$name" = winforms-x64 ] && exe=$dir/winforms_host.exe
-  cp "$build/tests/wine/bin/drag_child.exe" "$dir/"
-  # Dimora_API takes dxva2.dll from the system directory: the fake goes there.
-  options=(--dotnet --timeout "$PROGRAM_TIMEOUT_S" --system-dll "$build/tests/wine/system/dxva2.dll")
-  if [ "$name" = winforms-x64 ]; then
-    template=$(winforms_template "$build") || { fail "a prefix for the WinForms host"; continue; }
-    options+=(--template "$template")
-  elif [ -f "$build/tests/wine/prefix-template/system.reg" ]; then
-    options+=(--template "$build/tests/wine/prefix-template")
-  fi
+# run_host NAME EXE BUILD [driver options...] -- [program arguments...]
+run_host() {
+  local name=$1 exe=$2 build=$3 log start rc summary
+  shift 3
+  local -a options=(--dotnet --timeout "$PROGRAM_TIMEOUT_S" --system-dll "$build/tests/wine/system/dxva2.dll")
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  cp "$build/tests/wine/bin/drag_child.exe" "$(dirname "$exe")/"
   log=$OUT/logs/wine-$name.log
   start=$SECONDS
   echo "...  $name under Wine"
-  bash "$DRIVER" "${options[@]}" -- "$exe" >"$log" 2>&1
+  bash "$DRIVER" "${options[@]}" -- "$exe" "$@" >"$log" 2>&1
   rc=$?
   tr -d '\r' <"$log" >"$log.txt" && mv "$log.txt" "$log"
   sed "s/^/  $name: /" "$log"
@@ -176,5 +170,24 @@ for host in "${hosts[@]}"; do
   else
     fail "$name under Wine: exit $rc, ${summary:-no summary}"
   fi
+}
+
+for host in "${hosts[@]}"; do
+  name=${host%%:*} dir=${host#*:}
+  build=$BUILD_X64
+  [ "$name" = win-x86 ] && build=$BUILD_X86
+  # Dimora_API takes dxva2.dll from the system directory: the fake goes there.
+  if [ "$name" = winforms-x64 ]; then
+    template=$(winforms_template "$build") || { fail "a prefix for the WinForms host"; continue; }
+    run_host "$name" "$dir/winforms_host.exe" "$build" --template "$template" --
+    # The managed monitor API on the UI thread: sliders on three displays, and the benchmark.
+    run_host "$name-monitors" "$dir/winforms_host.exe" "$build" --template "$template" --setup dummy3 -- monitors
+    continue
+  fi
+  prefix=()
+  [ -f "$build/tests/wine/prefix-template/system.reg" ] && prefix=(--template "$build/tests/wine/prefix-template")
+  run_host "$name" "$dir/dotnet_host.exe" "$build" "${prefix[@]}" --
+  # The managed monitor API with three displays, one switched off and on with xrandr.
+  run_host "$name-monitors" "$dir/dotnet_host.exe" "$build" "${prefix[@]}" --setup dummy3 -- monitors
 done
 finish

@@ -27,6 +27,11 @@
 # with LoadLibrary, which Wine completes through mscoree ("Module not found" without it).
 # --compositor runs a compositing manager (xcompmgr) on the display, so that layered windows are
 # drawn translucent, and default_colormap.py, without which Wine's windows stay opaque under it.
+# With an Xorg setup the program may change the outputs in the middle of its run: it writes the
+# arguments of one xrandr call, one per line, to the file "request" of the folder that
+# WINE_E2E_XRANDR names (write another name, then rename), and waits for the file "reply", which
+# holds xrandr's exit code (2: arguments refused) once the change is done and queried back. Only
+# --output/--off/--auto/--mode/--right-of/--left-of/--primary, DUMMYn and WxH are accepted.
 # The program sees WINE_E2E_SETUP and WINE_E2E_DESKTOP. Exit code: the program's, 124 when it timed
 # out, 125 when the environment could not be brought up, 2 for bad usage.
 set -u -o pipefail
@@ -397,12 +402,48 @@ for dll in "${system_dlls[@]}"; do
 done
 t_prefix=$(seconds_since "$t_start")
 
+# serve_xrandr DIR: answers the program's xrandr requests (see the usage above) until killed.
+serve_xrandr() {
+  local dir=$1 arg ok code
+  local -a args
+  while sleep 0.05; do
+    [ -f "$dir/request" ] || continue
+    mapfile -t args <"$dir/request"
+    rm -f "$dir/request"
+    args=("${args[@]%$'\r'}")  # written by a Windows program
+    ok=1
+    for arg in "${args[@]}"; do
+      [[ "$arg" =~ ^(--output|--off|--auto|--mode|--right-of|--left-of|--primary|DUMMY[0-9]|[0-9]{1,5}x[0-9]{1,5})$ ]] || ok=0
+    done
+    code=2
+    if [ $ok -eq 1 ] && [ ${#args[@]} -gt 0 ]; then
+      timeout -k 2 "$STEP_TIMEOUT_S" xrandr "${args[@]}" >&2
+      code=$?
+      timeout -k 2 "$STEP_TIMEOUT_S" xrandr >/dev/null 2>&1
+      log "xrandr ${args[*]}: exit $code"
+    else
+      log "xrandr request refused: ${args[*]}"
+    fi
+    echo $code >"$dir/reply.tmp" && mv -f "$dir/reply.tmp" "$dir/reply"
+  done
+}
+
 t_start=$(now_ms)
+xrandr_server=""
+xrandr_dir=""
+if [ "$setup" != xvfb1 ]; then
+  xrandr_dir="$work/xrandr"
+  mkdir -p "$xrandr_dir"
+  serve_xrandr "$xrandr_dir" </dev/null &
+  xrandr_server=$!
+  xrandr_dir="Z:${xrandr_dir//\//\\}"
+fi
 # In the background, so that a signal to this script interrupts the wait and runs the teardown.
-WINE_E2E_SETUP=$setup WINE_E2E_DESKTOP=$desktop \
+WINE_E2E_SETUP=$setup WINE_E2E_DESKTOP=$desktop WINE_E2E_XRANDR=$xrandr_dir \
   timeout -k 5 "$program_timeout" wine "$@" </dev/null &
 wait $!
 rc=$?
+[ -n "$xrandr_server" ] && kill "$xrandr_server" 2>/dev/null && wait "$xrandr_server" 2>/dev/null
 t_program=$(seconds_since "$t_start")
 [ $rc -eq 124 ] && log "$(basename "$1") timed out after $program_timeout s"
 

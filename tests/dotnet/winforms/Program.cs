@@ -118,12 +118,13 @@ internal sealed class HostForm : Form
 
 internal static class Program
 {
+    // winforms_host.exe: the layout checks; winforms_host.exe monitors: the sliders (SliderChecks.cs).
     [STAThread]
-    private static int Main()
+    private static int Main(string[] args)
     {
         Console.WriteLine($".NET {Environment.Version} {System.Runtime.InteropServices.RuntimeInformation.ProcessArchitecture} WinForms on {Environment.OSVersion}");
         var clock = Stopwatch.StartNew();
-        Application.Run(new HostForm());
+        Application.Run(args.Length > 0 && args[0] == "monitors" ? new SliderForm() : new HostForm());
         Note($"the form ran {clock.ElapsedMilliseconds} ms");
         return Summary();
     }

@@ -1,0 +1,192 @@
+// The platform calls of the monitor API's owning thread, and the Dimora_API setting exports bound
+// by name from the settings table, with the platform's error of each call kept.
+using System;
+using System.Collections.Generic;
+using System.Runtime.InteropServices;
+
+namespace Vemo.Interop.Monitors
+{
+    internal static class DdcNative
+    {
+        public const int ErrorInvalidHandle = 6;
+        public const int ErrorInvalidParameter = 87;
+        public const int ErrorInvalidPhysicalMonitorHandle = unchecked((int)0xC026258C);
+        public const uint WmDisplayChange = 0x007E;
+        public const uint WmPowerBroadcast = 0x0218;
+        public const uint WmApp = 0x8000;
+        public const uint PmRemove = 1;
+        public const uint QsAllInput = 0x04FF;
+        public const uint MwmoInputAvailable = 4;
+        public const int PbtApmResumeAutomatic = 0x12;
+        public const int PbtApmResumeSuspend = 0x07;
+        public const uint WsPopup = 0x80000000;
+        public const uint WsExToolWindow = 0x00000080;
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct Rect
+        {
+            public int Left, Top, Right, Bottom;
+        }
+
+        [StructLayout(LayoutKind.Sequential, CharSet = CharSet.Unicode)]
+        public struct MonitorInfoEx
+        {
+            public int Size;
+            public Rect Monitor;
+            public Rect Work;
+            public uint Flags;
+            [MarshalAs(UnmanagedType.ByValTStr, SizeConst = 32)] public string Device;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct Msg
+        {
+            public IntPtr Window;
+            public uint Message;
+            public IntPtr WParam, LParam;
+            public uint Time;
+            public int X, Y;
+        }
+
+        [UnmanagedFunctionPointer(CallingConvention.Winapi)]
+        public delegate IntPtr WndProc(IntPtr window, uint message, IntPtr wParam, IntPtr lParam);
+
+        [UnmanagedFunctionPointer(CallingConvention.Winapi)]
+        public delegate bool MonitorEnumProc(IntPtr monitor, IntPtr dc, IntPtr rect, IntPtr data);
+
+        [StructLayout(LayoutKind.Sequential, CharSet = CharSet.Unicode)]
+        public struct WndClassEx
+        {
+            public int Size;
+            public uint Style;
+            public IntPtr WndProc;
+            public int ClassExtra, WindowExtra;
+            public IntPtr Instance, Icon, Cursor, Background;
+            public string MenuName, ClassName;
+            public IntPtr SmallIcon;
+        }
+
+        [DllImport("user32.dll")]
+        public static extern bool EnumDisplayMonitors(IntPtr dc, IntPtr clip, MonitorEnumProc proc, IntPtr data);
+        [DllImport("user32.dll", CharSet = CharSet.Unicode, EntryPoint = "GetMonitorInfoW")]
+        public static extern bool GetMonitorInfo(IntPtr monitor, ref MonitorInfoEx info);
+        [DllImport("user32.dll", CharSet = CharSet.Unicode, EntryPoint = "RegisterClassExW", SetLastError = true)]
+        public static extern ushort RegisterClassEx(ref WndClassEx wc);
+        [DllImport("user32.dll", CharSet = CharSet.Unicode, EntryPoint = "CreateWindowExW", SetLastError = true)]
+        public static extern IntPtr CreateWindowEx(uint exStyle, string className, string title, uint style, int x, int y,
+                                                   int width, int height, IntPtr parent, IntPtr menu, IntPtr instance, IntPtr param);
+        [DllImport("user32.dll", EntryPoint = "DefWindowProcW")]
+        public static extern IntPtr DefWindowProc(IntPtr window, uint message, IntPtr wParam, IntPtr lParam);
+        [DllImport("user32.dll")]
+        public static extern bool DestroyWindow(IntPtr window);
+        [DllImport("user32.dll", EntryPoint = "PeekMessageW")]
+        public static extern bool PeekMessage(out Msg msg, IntPtr window, uint min, uint max, uint remove);
+        [DllImport("user32.dll")]
+        public static extern bool TranslateMessage(ref Msg msg);
+        [DllImport("user32.dll", EntryPoint = "DispatchMessageW")]
+        public static extern IntPtr DispatchMessage(ref Msg msg);
+        [DllImport("user32.dll")]
+        public static extern uint MsgWaitForMultipleObjectsEx(uint count, IntPtr[] handles, uint ms, uint wake, uint flags);
+        [DllImport("kernel32.dll", CharSet = CharSet.Unicode, EntryPoint = "GetModuleHandleW")]
+        public static extern IntPtr GetModuleHandle(string name);
+        [DllImport("kernel32.dll", CharSet = CharSet.Ansi, ExactSpelling = true)]
+        public static extern IntPtr GetProcAddress(IntPtr module, string name);
+        [DllImport("kernel32.dll")]
+        public static extern void SetLastError(int error);
+
+        // dxva2.dll from the system directory only: a file of that name beside the program is never
+        // loaded. The physical-monitor count is no DDC/CI exchange.
+        [DllImport("dxva2.dll", ExactSpelling = true, CallingConvention = CallingConvention.Winapi)]
+        [DefaultDllImportSearchPaths(DllImportSearchPath.System32)]
+        public static extern bool GetNumberOfPhysicalMonitorsFromHMONITOR(IntPtr monitor, out uint count);
+
+        public static int PhysicalCount(IntPtr monitor)
+        {
+            try
+            {
+                return GetNumberOfPhysicalMonitorsFromHMONITOR(monitor, out uint count) ? (int)count : 0;
+            }
+            catch (Exception e) when (e is DllNotFoundException || e is EntryPointNotFoundException)
+            {
+                return 0;
+            }
+        }
+
+        /// <summary>The desktop's displays in the platform's order, each with its physical-monitor count.</summary>
+        public static List<DisplayInfo> Displays()
+        {
+            var handles = new List<IntPtr>();
+            MonitorEnumProc proc = (monitor, dc, rect, data) =>
+            {
+                handles.Add(monitor);
+                return true;
+            };
+            EnumDisplayMonitors(IntPtr.Zero, IntPtr.Zero, proc, IntPtr.Zero);
+            GC.KeepAlive(proc);
+            var displays = new List<DisplayInfo>();
+            foreach (IntPtr handle in handles)
+            {
+                var info = new MonitorInfoEx { Size = Marshal.SizeOf<MonitorInfoEx>() };
+                if (!GetMonitorInfo(handle, ref info)) continue;
+                displays.Add(new DisplayInfo(info.Device, info.Monitor.Left, info.Monitor.Top, info.Monitor.Right,
+                                             info.Monitor.Bottom, (info.Flags & 1) != 0, PhysicalCount(handle)));
+            }
+            return displays;
+        }
+    }
+
+    /// <summary>The setting exports of Dimora_API.dll, bound through the module the raw bindings loaded,
+    /// each with the platform's error of the failed call.</summary>
+    internal sealed class DimoraExports
+    {
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public delegate bool SetValue(uint value);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public delegate bool SetNoValue();
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public delegate bool GetThree(out uint minimum, out uint current, out uint maximum);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public delegate bool GetTwo(out uint current, out uint maximum);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public delegate bool VcpGet(uint code, out uint current, out uint maximum);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public delegate bool VcpSet(uint code, uint value);
+
+        private readonly IntPtr module;
+        private readonly Dictionary<string, Delegate> bound = new Dictionary<string, Delegate>();
+
+        public DimoraExports()
+        {
+            DimoraApi.Vemo_get_Monitor_index();  // loads the DLL where the raw bindings find it
+            module = DdcNative.GetModuleHandle(DimoraApi.Dll);
+            if (module == IntPtr.Zero) throw new DllNotFoundException(DimoraApi.Dll + " is not loaded");
+        }
+
+        public T Export<T>(string name) where T : Delegate
+        {
+            if (!bound.TryGetValue(name, out Delegate function))
+            {
+                IntPtr address = DdcNative.GetProcAddress(module, name);
+                if (address == IntPtr.Zero) throw new EntryPointNotFoundException($"{DimoraApi.Dll} has no export {name}");
+                function = Marshal.GetDelegateForFunctionPointer<T>(address);
+                bound[name] = function;
+            }
+            return (T)function;
+        }
+
+        /// <summary>Runs one export; false with the platform's error (0 when the library refused without asking the monitor).</summary>
+        public static bool Call(Func<bool> call, out int error)
+        {
+            DdcNative.SetLastError(0);
+            bool ok = call();
+            error = ok ? 0 : Marshal.GetLastWin32Error();
+            return ok;
+        }
+    }
+}
