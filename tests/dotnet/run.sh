@@ -187,7 +187,10 @@ for host in "${hosts[@]}"; do
   prefix=()
   [ -f "$build/tests/wine/prefix-template/system.reg" ] && prefix=(--template "$build/tests/wine/prefix-template")
   run_host "$name" "$dir/dotnet_host.exe" "$build" "${prefix[@]}" --
-  # The managed monitor API with three displays, one switched off and on with xrandr.
+  # The managed monitor API with three displays, one switched off and on with xrandr, and a
+  # recording dxva2.dll planted beside the program.
+  cp "$build/tests/wine/bin/dxva2.dll" "$dir/dxva2.dll"
   run_host "$name-monitors" "$dir/dotnet_host.exe" "$build" "${prefix[@]}" --setup dummy3 -- monitors
+  rm -f "$dir/dxva2.dll"
 done
 finish

@@ -2,6 +2,7 @@
 // by name from the settings table, with the platform's error of each call kept.
 using System;
 using System.Collections.Generic;
+using System.IO;
 using System.Runtime.InteropServices;
 
 namespace Vemo.Interop.Monitors
@@ -94,22 +95,31 @@ namespace Vemo.Interop.Monitors
         [DllImport("kernel32.dll")]
         public static extern void SetLastError(int error);
 
-        // dxva2.dll from the system directory only: a file of that name beside the program is never
-        // loaded. The physical-monitor count is no DDC/CI exchange.
-        [DllImport("dxva2.dll", ExactSpelling = true, CallingConvention = CallingConvention.Winapi)]
-        [DefaultDllImportSearchPaths(DllImportSearchPath.System32)]
-        public static extern bool GetNumberOfPhysicalMonitorsFromHMONITOR(IntPtr monitor, out uint count);
+        [DllImport("kernel32.dll", CharSet = CharSet.Unicode, EntryPoint = "LoadLibraryExW", SetLastError = true)]
+        private static extern IntPtr LoadLibraryEx(string path, IntPtr file, uint flags);
 
+        private const uint LoadLibrarySearchSystem32 = 0x00000800;
+
+        [UnmanagedFunctionPointer(CallingConvention.Winapi)]
+        private delegate bool PhysicalCountFunction(IntPtr monitor, out uint count);
+
+        private static PhysicalCountFunction physicalCount;
+        private static bool dxva2Tried;
+
+        // dxva2.dll by its full path in the system directory: neither a file of that name beside the
+        // program nor one that the host loaded from elsewhere is ever used (a load by name returns a
+        // module of that name that is already loaded). The physical-monitor count is no DDC/CI
+        // exchange. Called on the owning thread only.
         public static int PhysicalCount(IntPtr monitor)
         {
-            try
+            if (!dxva2Tried)
             {
-                return GetNumberOfPhysicalMonitorsFromHMONITOR(monitor, out uint count) ? (int)count : 0;
+                dxva2Tried = true;
+                IntPtr module = LoadLibraryEx(Path.Combine(Environment.SystemDirectory, "dxva2.dll"), IntPtr.Zero, LoadLibrarySearchSystem32);
+                IntPtr function = module == IntPtr.Zero ? IntPtr.Zero : GetProcAddress(module, "GetNumberOfPhysicalMonitorsFromHMONITOR");
+                if (function != IntPtr.Zero) physicalCount = Marshal.GetDelegateForFunctionPointer<PhysicalCountFunction>(function);
             }
-            catch (Exception e) when (e is DllNotFoundException || e is EntryPointNotFoundException)
-            {
-                return 0;
-            }
+            return physicalCount != null && physicalCount(monitor, out uint count) ? (int)count : 0;
         }
 
         /// <summary>The desktop's displays in the platform's order, each with its physical-monitor count.</summary>

@@ -1,6 +1,7 @@
 // The fake dxva2.dll's control exports (tests/wine/fake_dxva2/fake_ddc.h) and its call log.
 using System;
 using System.Collections.Generic;
+using System.IO;
 using System.Runtime.InteropServices;
 
 namespace Vemo.Tests
@@ -18,11 +19,18 @@ namespace Vemo.Tests
         public override string ToString() => $"[{Op} m{Monitor} code {Code:X2} value {Value} ok {Ok} @{TimeMs:F1}]";
     }
 
-    // The fake's control exports. Dimora_API has loaded the fake by the time these are called, so
-    // the name resolves to that module.
+    // The fake's control exports, from the fake in the system directory (where Dimora_API takes it
+    // from) even when a planted dxva2.dll lies beside the program.
     internal static class FakeDdc
     {
         private const string Dll = "dxva2.dll";
+
+        static FakeDdc()
+        {
+            NativeLibrary.SetDllImportResolver(typeof(FakeDdc).Assembly, (name, assembly, paths) =>
+                name == Dll ? NativeLibrary.Load(Path.Combine(Environment.SystemDirectory, Dll)) : IntPtr.Zero);
+        }
+
         [DllImport(Dll)] public static extern void FakeDdc_Reset();
         [DllImport(Dll)] public static extern void FakeDdc_SetPhysicalCount(int count);
         [DllImport(Dll)] public static extern void FakeDdc_SetCapabilities([MarshalAs(UnmanagedType.LPStr)] string text);

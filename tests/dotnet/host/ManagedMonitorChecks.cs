@@ -6,6 +6,7 @@ using System;
 using System.Collections.Concurrent;
 using System.Collections.Generic;
 using System.Diagnostics;
+using System.IO;
 using System.Linq;
 using System.Threading;
 using System.Threading.Tasks;
@@ -73,6 +74,20 @@ namespace Vemo.Tests
             Check(FakeDdc.FakeDdc_LiveHandleCount() == 0 && closed is ObjectDisposedException,
                   "DisposeAsync (twice for one) releases every handle; a call after it fails as disposed",
                   $"live handles {FakeDdc.FakeDdc_LiveHandleCount()}, call after: {closed?.GetType().Name}");
+            CheckNoPlantedDxva2();
+        }
+
+        // run.sh plants a recording dxva2.dll beside the program for this run: neither the package nor
+        // the library may load it.
+        private static void CheckNoPlantedDxva2()
+        {
+            string planted = Path.Combine(AppContext.BaseDirectory, "dxva2.dll");
+            List<string> loaded = Process.GetCurrentProcess().Modules.Cast<ProcessModule>()
+                .Select(m => m.FileName).Where(f => Path.GetFileName(f).Equals("dxva2.dll", StringComparison.OrdinalIgnoreCase)).ToList();
+            bool system = loaded.Count > 0 && loaded.All(f => Path.GetDirectoryName(f).Equals(Environment.SystemDirectory, StringComparison.OrdinalIgnoreCase));
+            Check(File.Exists(planted) && !File.Exists(@"C:\planted_dxva2.log") && system,
+                  "a dxva2.dll planted beside the program is never loaded; the one in the process is the system directory's",
+                  $"planted {File.Exists(planted)}, its log {File.Exists(@"C:\planted_dxva2.log")}, loaded: {string.Join(", ", loaded)}");
         }
 
         // Each wrong input is named, and nothing of it reaches the library: the fake sees no binding
