@@ -308,7 +308,7 @@ namespace Vemo.Interop.Monitors
             try
             {
                 if (startFailure != null) throw startFailure;
-                if (op.Monitor != null) Bind(op.Monitor);
+                if (op.Monitor != null && !op.IsClose) Bind(op.Monitor);
                 result = op.Run(op);
             }
             catch (CallFailed failed)

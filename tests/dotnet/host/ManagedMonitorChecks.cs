@@ -8,6 +8,7 @@ using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
 using System.Linq;
+using System.Runtime.InteropServices;
 using System.Threading;
 using System.Threading.Tasks;
 using Vemo.Interop.Monitors;
@@ -66,6 +67,7 @@ namespace Vemo.Tests
             await Gates(all);
             await Retries(all);
             await StaleHandles(all);
+            await Broadcasts(all);
             await SwitchedOffAndOn(all);
             await Verification(displays[0].DeviceName);
             foreach (DdcMonitor m in all) await m.DisposeAsync();
@@ -256,6 +258,39 @@ namespace Vemo.Tests
                       log.Last(c => c.Op == "GetMonitorBrightness").Ok == 1 && FakeDdc.FakeDdc_LiveHandleCount() == 1,
                   "a call with a stale physical-monitor handle: rebound by device name and tried once more",
                   $"{e?.Message}; {FakeDdc.Describe(log)}");
+        }
+
+        [DllImport("user32.dll", EntryPoint = "SendMessageW")]
+        private static extern IntPtr SendMessage(IntPtr window, uint message, IntPtr wParam, IntPtr lParam);
+
+        // The display and power broadcasts as the package's window receives them: a display change
+        // and both resume notifications make the next call bind its monitor anew; another power
+        // notification does not.
+        private static async Task Broadcasts(IReadOnlyList<DdcMonitor> all)
+        {
+            IntPtr window = Win32.FindWindow("VemoDdcMonitorOwner", null);
+            if (!Check(window != IntPtr.Zero, "the package's thread has its broadcast window")) return;
+            var cases = new (string What, uint Message, int WParam, int LParam, bool Rebinds)[]
+            {
+                ("WM_DISPLAYCHANGE", 0x007E, 32, 1080 << 16 | 1920, true),
+                ("WM_POWERBROADCAST PBT_APMRESUMEAUTOMATIC", 0x0218, 0x12, 0, true),
+                ("WM_POWERBROADCAST PBT_APMRESUMESUSPEND", 0x0218, 0x07, 0, true),
+                ("WM_POWERBROADCAST PBT_APMPOWERSTATUSCHANGE", 0x0218, 0x0A, 0, false),
+            };
+            foreach (var c in cases)
+            {
+                await all[1].GetAsync("brightness");
+                FakeDdc.FakeDdc_ClearLog();
+                SendMessage(window, c.Message, new IntPtr(c.WParam), new IntPtr(c.LParam));
+                Exception e = await Fails(() => all[1].GetAsync("brightness"));
+                List<FakeDdcCall> log = FakeDdc.Log().Where(call => call.Op != "GetNumberOfPhysicalMonitorsFromHMONITOR").ToList();
+                string[] expected = c.Rebinds
+                    ? new[] { "DestroyPhysicalMonitors", "GetPhysicalMonitorsFromHMONITOR", "GetMonitorBrightness" }
+                    : new[] { "GetMonitorBrightness" };
+                Check(e == null && log.Select(call => call.Op).SequenceEqual(expected),
+                      $"{c.What}: the next call {(c.Rebinds ? "binds its monitor anew first" : "keeps the binding")}",
+                      $"{e?.Message}; {FakeDdc.Describe(log)}");
+            }
         }
 
         private static async Task<bool> WaitFor(Func<bool> condition, int ms)
