@@ -118,6 +118,7 @@ test('refused input, calls after close, close twice', async () => {
     ['shift 3', () => layouts.setShift(0, 3, 1, 10), RangeError, /"which"/],
     ['empty device name', () => layouts.registerDisplay(0, ''), RangeError, /"device"/],
     ['device not a string', () => layouts.registerDisplay(0, 1), TypeError, /"device"/],
+    ['display not attached', () => layouts.registerDisplay(0, '\\\\.\\DISPLAY9'), Error, /no display .*DISPLAY9; the displays are .*DISPLAY1/],
   ];
   for (const [what, call, type, message] of cases) {
     await assert.rejects(call(), (e) => e instanceof type && message.test(e.message), what);
@@ -126,7 +127,7 @@ test('refused input, calls after close, close twice', async () => {
   assert.equal(layouts.close(), closing);
   await closing;
   await layouts.close();
-  await assert.rejects(layouts.template(0), { code: 'ERR_ZONARA_DIMORA_CLOSED' });
+  await assert.rejects(layouts.template(0), { code: 'ERR_ZONARA_DIMORA_CLOSED', message: /the layouts object is closed/ });
   const again = await zd.openLayouts();
   await again.close();
 });

@@ -41,7 +41,7 @@ test('displays, maker detection and binding', async () => {
   await assert.rejects(zd.openMonitor(), { code: 'ERR_ZONARA_DIMORA_BUSY' });
   await monitor.close();
   assert.equal(fake.liveHandles(), 0);
-  await assert.rejects(zd.openMonitor({ device: '\\\\.\\DISPLAY7' }), { code: 'ERR_DDC_NO_MONITOR' });
+  await assert.rejects(zd.openMonitor({ device: '\\\\.\\DISPLAY7' }), { code: 'ERR_ZONARA_DIMORA_NO_DISPLAY' });
 });
 
 test('settings of each kind reach the monitor as the library sends them', async () => {
@@ -75,10 +75,12 @@ test('settings of each kind reach the monitor as the library sends them', async 
     assert.deepEqual(vcp.map((c) => [c.op, c.code, c.value]), [
       ['SetVCPFeature', 0xe7, 1],
       ['GetVCPFeatureAndVCPFeatureReply', 0xe8, 3],
+      ['SetVCPFeature', 0xe0, 4], // the first write of od reads its maximum first
+      ['GetVCPFeatureAndVCPFeatureReply', 0xe1, 0],
       ['SetVCPFeature', 0xe0, 4],
       ['SetVCPFeature', 0xe1, 2],
     ]);
-    for (const [select, access] of [[vcp[0], vcp[1]], [vcp[2], vcp[3]]]) {
+    for (const [select, access] of [[vcp[0], vcp[1]], [vcp[2], vcp[3]], [vcp[4], vcp[5]]]) {
       const gap = access.time - select.time;
       assert.ok(gap >= 49 && gap < 500, `page access ${gap.toFixed(1)} ms after the select`);
     }
@@ -123,7 +125,8 @@ test('slider writes coalesce: every promise settles and the last value lands', a
     assert.ok(writes.length <= 3, `${writes.length} brightness writes for 30 sets`);
     assert.equal(writes.at(-1).value, 30);
     const contrast = ops(fake.log(), 'GetMonitorContrast', 'SetMonitorContrast').map((c) => [c.op, c.value]);
-    assert.deepEqual(contrast, [['GetMonitorContrast', 50], ['SetMonitorContrast', 5], ['GetMonitorContrast', 5]]);
+    // The first write of a setting reads its maximum before it writes.
+    assert.deepEqual(contrast, [['GetMonitorContrast', 50], ['GetMonitorContrast', 50], ['SetMonitorContrast', 5], ['GetMonitorContrast', 5]]);
     assert.deepEqual(results[12], { minimum: 0, current: 5, maximum: 100 });
   });
 });
@@ -137,9 +140,9 @@ test('refused input rejects clearly and sends nothing', async () => {
       ['setting not a string', () => m.get(16), TypeError, /must be a string/],
       ['read-only setting written', () => m.set('model-category', 1), TypeError, /can only be read/],
       ['write-only setting read', () => m.get('power-mode'), TypeError, /can only be written/],
-      ['value above the maximum', () => m.set('brightness', 101), RangeError, /from 0 to 100/],
-      ['negative value', () => m.set('brightness', -1), RangeError, /from 0 to 100/],
-      ['fractional value', () => m.set('contrast', 2.5), RangeError, /integer/],
+      ['value above the maximum', () => m.set('brightness', 101), RangeError, /^brightness: 101 is out of range 0\.\.100$/],
+      ['negative value', () => m.set('brightness', -1), RangeError, /^brightness: -1 is out of range 0\.\.100$/],
+      ['fractional value', () => m.set('contrast', 2.5), RangeError, /^contrast: 2\.5 is out of range/],
       ['value as text', () => m.set('contrast', '7'), TypeError, /must be an integer/],
       ['value above 16 bits', () => m.vcp(0x70, 0x10000), RangeError, /from 0 to 65535/],
       ['VCP code above 0xFF', () => m.vcp(256), RangeError, /"code"/],
@@ -152,6 +155,35 @@ test('refused input rejects clearly and sends nothing', async () => {
     assert.deepEqual(fake.log(), [], 'nothing was sent for the refused calls');
     await assert.rejects(zd.openMonitor({ physicalIndex: -1 }), RangeError);
     await assert.rejects(zd.openMonitor({ device: '' }), RangeError);
+  });
+});
+
+test('a wrong target is named, never replaced by the primary display', async () => {
+  fake.reset();
+  const cases = [
+    ['a device name instead of the options', () => zd.openMonitor('\\\\.\\DISPLAY9'),
+      { name: 'TypeError', message: /"options" argument of openMonitor must be an object.*the string/ }],
+    ['a misspelt option', () => zd.openMonitor({ devcie: '\\\\.\\DISPLAY1' }),
+      { name: 'TypeError', code: 'ERR_INVALID_ARG_VALUE', message: /Unknown option "devcie".*device, physicalIndex, index/ }],
+    ['a display that is not attached', () => zd.openMonitor({ device: '\\\\.\\DISPLAY9' }),
+      { code: 'ERR_ZONARA_DIMORA_NO_DISPLAY', message: /no display \\\\\.\\DISPLAY9; the displays are \\\\\.\\DISPLAY1$/ }],
+    ['a physical monitor past the last', () => zd.openMonitor({ physicalIndex: 5 }),
+      { name: 'RangeError', message: /^physicalIndex: 5 is out of range 0\.\.0 \(.*DISPLAY1 has 1 physical monitor\)$/ }],
+  ];
+  for (const [what, call, expected] of cases) await assert.rejects(call(), expected, what);
+  assert.equal(fake.liveHandles(), 0, 'nothing was bound');
+});
+
+test('a value past the maximum is refused before the first read, and nothing is written', async () => {
+  await withMonitor(async (m) => {
+    await assert.rejects(m.set('brightness', 500), { name: 'RangeError', code: 'ERR_OUT_OF_RANGE', message: 'brightness: 500 is out of range 0..100' });
+    assert.deepEqual(ops(fake.log(), 'SetMonitorBrightness'), []);
+    // Held behind a write in flight, a value past the maximum the first write learnt is refused too.
+    const first = m.set('contrast', 10);
+    const held = m.set('contrast', 101);
+    await first;
+    await assert.rejects(held, { message: 'contrast: 101 is out of range 0..100' });
+    assert.deepEqual(ops(fake.log(), 'SetMonitorContrast').map((c) => c.value), [10]);
   });
 });
 

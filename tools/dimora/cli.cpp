@@ -41,7 +41,9 @@ constexpr CommandHelp kCommands[] = {
      "exchange (exit status 1). --all writes it on every display that has a DDC/CI monitor.\n"},
     {"vcp", "vcp CODE [VALUE] [--yes]", "read or write any VCP code",
      "CODE is 0 to 255, decimal or 0x hex. Without VALUE prints 'vcp 0xCC current=N max=M';\n"
-     "with VALUE writes it. Manufacturer codes 0xE0 to 0xFF are reached as they are: writing a\n"
+     "with VALUE writes it as given: vcp is the raw path, which does not read the maximum first\n"
+     "nor check VALUE against it ('set' does). Manufacturer codes 0xE0 to 0xFF are reached as they "
+     "are: writing a\n"
      "page selector (0xE0, 0xE7) changes what the next access to its data code (0xE1, 0xE8) "
      "means.\n"
      "Writing 0x04 (factory reset) or a value other than 1 to 0xD6 (power mode) needs --yes.\n"},
@@ -448,6 +450,10 @@ ParseResult Parse(const std::vector<std::string>& args) {
   if (inv.all && !inv.display.empty()) {
     return Fail("--all and --display do not go together: --all means every display");
   }
+  if (command == "list" && !want_help && (!inv.display.empty() || inv.select_physical)) {
+    return Fail(std::string(inv.display.empty() ? "--physical" : "--display") +
+                " has no meaning for 'list': it shows every display and its monitors");
+  }
 
   if (command == "help" || want_help) {
     inv.command = Command::Help;
@@ -505,7 +511,7 @@ std::string HelpText(std::string_view topic) {
         "  --display NAME  display device name as 'dimora list' shows it, exact case\n"
         "                  (default: the primary display)\n"
         "  --physical N    the physical monitor N behind the display, counted from 0\n"
-        "                  (default: the first; an index past the last selects the first)\n"
+        "                  (default: the first; an index past the last is an error)\n"
         "  --all           get, set, save, load: every display with a DDC/CI monitor, one after\n"
         "                  the other; a display without DDC/CI is reported and skipped\n"
         "  --json          list, get, caps, serial, save, load: one JSON document on stdout,\n"

@@ -11,6 +11,7 @@
 
 #include "cli.h"
 #include "displays.h"
+#include "dxva2_probe.h"
 #include "list_command.h"
 #include "monitor_commands.h"
 #include "profile_commands.h"
@@ -34,6 +35,16 @@ Result RunOn(const Display& display, const Invocation& inv) {
   if (inv.command == cli::Command::Load) {
     loaded = ReadProfile(path);
     if (!loaded.profile) return loaded.failure;
+  }
+  if (inv.select_physical) {
+    // The library would bind the first monitor for an index past the last: say so instead.
+    const int count = PhysicalMonitorCount(display.monitor);
+    if (count > 0 && inv.physical_index >= static_cast<uint32_t>(count)) {
+      return Failure(cli::kExitUsage,
+                     "--physical " + std::to_string(inv.physical_index) + " is out of range 0.." +
+                         std::to_string(count - 1) + ": " + Narrow(display.name) + " has " +
+                         std::to_string(count) + " physical monitor" + (count == 1 ? "" : "s"));
+    }
   }
   Binding binding(display.name, 0, inv.select_physical, inv.physical_index);
   if (!binding.bound()) {

@@ -70,4 +70,18 @@ std::string Dxva2Unavailable() {
   return missing.empty() ? std::string() : "the system's dxva2.dll lacks " + missing;
 }
 
+int PhysicalMonitorCount(const RECT& display_area) {
+  HMODULE module = LoadLibraryExW(L"dxva2.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return -1;
+  using CountFunction = BOOL(WINAPI*)(HMONITOR, DWORD*);
+  auto count = reinterpret_cast<CountFunction>(
+      reinterpret_cast<void*>(GetProcAddress(module, "GetNumberOfPhysicalMonitorsFromHMONITOR")));
+  DWORD n = 0;
+  const POINT corner{display_area.left, display_area.top};
+  HMONITOR monitor = MonitorFromPoint(corner, MONITOR_DEFAULTTONULL);
+  const bool known = count != nullptr && monitor != nullptr && count(monitor, &n) != FALSE;
+  FreeLibrary(module);
+  return known ? static_cast<int>(n) : -1;
+}
+
 }  // namespace dimora

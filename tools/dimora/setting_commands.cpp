@@ -42,6 +42,19 @@ Result RunSet(const cli::Setting& s, const cli::Invocation& inv) {
     return r;
   }
   if (!inv.relative) {
+    // A value past the monitor's maximum is refused before anything is written.
+    if (s.get != GetKind::None) {
+      LibraryMonitor monitor(Offered{true, true});
+      const profile::Reading now = monitor.Read(s);
+      if (now.state != profile::ReadState::Ok) {
+        return ExchangeFailed("reading " + std::string(s.name) + " (its maximum, before writing)");
+      }
+      const uint32_t low = s.get == GetKind::MinCurrentMax ? now.minimum : 0;
+      if (inv.value < low || inv.value > now.maximum) {
+        return Failure(cli::kExitUsage, std::string(s.name) + ": " + N(inv.value) +
+                                            " is out of range " + N(low) + ".." + N(now.maximum));
+      }
+    }
     if (!a.set1(inv.value)) return ExchangeFailed("writing " + std::string(s.name));
     r.text = std::string(s.name) + " set to " + N(inv.value) + "\n";
     return r;

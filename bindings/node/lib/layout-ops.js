@@ -3,6 +3,7 @@
 // layout library's worker, which pumps the messages that serve its window-event and input hooks.
 const path = require('path');
 const koffi = require('koffi');
+const win32 = require('./win32');
 
 const SIGNATURES = [
   'void vemo_set_zonara(int32_t slot, int32_t template_id)',
@@ -44,7 +45,10 @@ module.exports = function create(dllFolder, callback, trace) {
   const held = { layouts: false, keyboard: false, mouse: false };
 
   const ops = {
-    registerDisplay: (slot, device) => z.init_Zonara(slot, device) === 1,
+    registerDisplay: (slot, device) => {
+      win32.display(device); // a display that is not attached is named, not registered
+      return z.init_Zonara(slot, device) === 1;
+    },
     setTemplate: (slot, template) => z.vemo_set_zonara(slot, template),
     template: (slot) => z.vemo_get_zonara_template(slot),
     workArea: (slot) => ({

@@ -3,6 +3,7 @@
 // monitor library's worker; every call here may block this thread for the monitor's time.
 const path = require('path');
 const koffi = require('koffi');
+const check = require('./check');
 const win32 = require('./win32');
 const { SETTINGS } = require('./settings');
 
@@ -82,6 +83,14 @@ module.exports = function create(dllFolder, callback, trace) {
     },
     makerAttached: () => api.vemo_query_monitor_model_name(),
     bind(index, device, select, physical) {
+      const display = win32.display(device);
+      if (select !== 0) {
+        if (dxva2 === undefined) dxva2 = loadDxva2();
+        const count = physicalCount(dxva2, display.handle);
+        if (count > 0 && physical >= count) {
+          throw check.rangeError(`physicalIndex: ${physical} is out of range 0..${count - 1} (${display.device} has ${count} physical monitor${count === 1 ? '' : 's'})`);
+        }
+      }
       if (bound) api.FreePhysicalMonitor();
       bound = api.init_MCCS(index, device, select, physical);
       return bound;
@@ -97,6 +106,19 @@ module.exports = function create(dllFolder, callback, trace) {
     set(name, value) {
       const ok = SETTINGS.get(name).set === 'NoValue' ? setters[name]() : setters[name](value);
       if (!ok) throw ddcError(`set ${name}`);
+    },
+    // A write whose maximum the caller does not know yet: the maximum is read first, in the same
+    // turn of this thread, and a value past it is refused before anything is written.
+    setWithin(name, value) {
+      let maximum;
+      try {
+        ({ maximum } = ops.get(name));
+      } catch {
+        throw ddcError(`set ${name} (reading its maximum)`);
+      }
+      if (value > maximum) throw check.outOfRange(name, value, maximum);
+      ops.set(name, value);
+      return { maximum };
     },
     getVcp(code) {
       const current = [0];

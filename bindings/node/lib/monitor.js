@@ -72,10 +72,19 @@ class Monitor extends EventEmitter {
       const s = settingOf(setting, 'set');
       if (s.set === 'NoValue') {
         if (value !== undefined) throw check.typeError(`The setting "${setting}" takes no value, received ${check.describe(value)}`);
-      } else {
-        check.integer('value', value, 0, this.#maxima.get(setting) ?? VCP_VALUE_MAX);
+        return this.#write(setting, value, (v) => thread.call('set', setting, v));
       }
-      return this.#write(setting, value, (v) => thread.call('set', setting, v));
+      check.setting(setting, value, this.#maxima.get(setting) ?? VCP_VALUE_MAX);
+      // The maximum is the monitor's: until a reply told it, the write reads it first.
+      return this.#write(setting, value, (v) => {
+        const maximum = this.#maxima.get(setting);
+        // A held value is checked again against the maximum a reply told meanwhile.
+        if (maximum !== undefined && v > maximum) return Promise.reject(check.outOfRange(setting, v, maximum));
+        if (maximum !== undefined || s.get === 'None') return thread.call('set', setting, v);
+        return thread.call('setWithin', setting, v).then(({ maximum }) => {
+          this.#maxima.set(setting, maximum);
+        });
+      });
     });
   }
 
@@ -234,7 +243,10 @@ class Monitor extends EventEmitter {
   }
 }
 
-async function open({ device, physicalIndex, index = 0 } = {}) {
+const OPEN_OPTIONS = ['device', 'physicalIndex', 'index'];
+
+async function open(options) {
+  const { device, physicalIndex, index = 0 } = check.options('openMonitor', options, OPEN_OPTIONS);
   if (device !== undefined) check.text('device', device, DEVICE_NAME_LIMIT);
   if (physicalIndex !== undefined) check.integer('physicalIndex', physicalIndex, 0, INT32_MAX);
   check.integer('index', index, 0, INT32_MAX);

@@ -71,4 +71,13 @@ function displayMonitors() {
   return found;
 }
 
-module.exports = { load, displayMonitors, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE, PM_REMOVE, MSG_BYTES };
+// The attached display of that device name (exact case, as the libraries compare it), or an error
+// that names the displays there are.
+function display(device) {
+  const all = displayMonitors();
+  const found = all.find((d) => d.device === device);
+  if (found === undefined) throw require('./check').noDisplayError(device, all);
+  return found;
+}
+
+module.exports = { load, displayMonitors, display, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE, PM_REMOVE, MSG_BYTES };

@@ -166,12 +166,22 @@ void CheckProcessRuns() {
        kExitNoDisplay,
        "",
        "names are case-sensitive, did you mean '\\\\.\\DISPLAY1'?"},
-      // The fake refuses a high-level value above the maximum: a real failed exchange.
-      {"a value the monitor refuses",
+      // Wrong input is named before anything is written or bound.
+      {"a value past the monitor's maximum",
        {L"set", L"brightness", L"200"},
-       kExitFailed,
+       kExitUsage,
        "",
-       "dimora: writing brightness failed: the monitor did not answer (DDC/CI exchange failed)"},
+       "dimora: brightness: 200 is out of range 0..100"},
+      {"a physical monitor past the last",
+       {L"--physical", L"5", L"get", L"brightness"},
+       kExitUsage,
+       "",
+       "dimora: --physical 5 is out of range 0..0: \\\\.\\DISPLAY1 has 1 physical monitor"},
+      {"--display with list",
+       {L"--display", L"\\\\.\\DISPLAY1", L"list"},
+       kExitUsage,
+       "",
+       "dimora: --display has no meaning for 'list'"},
   };
   for (const ToolCase& c : cases) {
     const std::string name = std::string("dimora.exe, ") + c.name;
