@@ -519,7 +519,8 @@ std::string HelpText(std::string_view topic) {
         "  --help, -h      the help of the command given\n"
         "\n"
         "exit status: 0 done; 1 the monitor did not answer (no DDC/CI, or an exchange failed);\n"
-        "2 bad usage (unknown command, setting or option, bad value) or a bad profile; 3 no such\n"
+        "2 bad usage (unknown command, setting or option, bad value, a value past the maximum,\n"
+        "--physical past the last monitor) or a bad profile; 3 no such\n"
         "display; 4 load restored some settings and failed on others; 5 load refused a profile\n"
         "saved from another monitor. With --all the highest status of the displays.\n"
         "'dimora help get' lists the settings.\n";
