@@ -3,8 +3,10 @@
 #   runtimes/<rid>/native/   the two DLLs, as .NET and native hosts expect them
 #   tools/<rid>/             dimora.exe and zonara-host.exe with copies of the DLLs beside them
 #   include/                 the public headers (the same for both)
-#   lib/<rid>/               import libraries and .def files (MSVC users make their own import
-#                            libraries from the .def with lib.exe /def:)
+#   lib/<rid>/               import libraries: <name>.lib for MSVC (link.exe, lld-link),
+#                            lib<name>.dll.a for mingw, and the .def files
+#   symbols/<rid>/           the debug information of the DLLs and tools (<file>.debug, DWARF),
+#                            which ship stripped
 #   lib/cmake/MonitorUtilities/  package config for find_package; it hands a consuming build the
 #                            targets of its own architecture
 # `cpack -G ZIP` packs the tree of one architecture; the package preset packs both.
@@ -25,14 +27,18 @@ install(TARGETS Zonara_API Dimora_API EXPORT MonitorUtilitiesTargets
 # The tools run from their folder: the DLLs go beside them too.
 install(TARGETS Zonara_API Dimora_API RUNTIME DESTINATION ${PACKAGE_TOOLS_DIR})
 install(FILES include/zonara_api.h include/dimora_api.h DESTINATION include)
-install(FILES src/layout/Zonara_API.def src/monitor/Dimora_API.def DESTINATION lib/${PACKAGE_RID})
+install(FILES src/layout/Zonara_API.def src/monitor/Dimora_API.def
+  ${CMAKE_BINARY_DIR}/Zonara_API.lib ${CMAKE_BINARY_DIR}/Dimora_API.lib DESTINATION lib/${PACKAGE_RID})
+install(FILES ${SEPARATE_SYMBOLS_DIR}/Zonara_API.dll.debug ${SEPARATE_SYMBOLS_DIR}/Dimora_API.dll.debug
+  ${SEPARATE_SYMBOLS_DIR}/dimora.exe.debug ${SEPARATE_SYMBOLS_DIR}/zonara-host.exe.debug
+  DESTINATION symbols/${PACKAGE_RID})
 install(EXPORT MonitorUtilitiesTargets NAMESPACE MonitorUtilities::
   DESTINATION lib/cmake/MonitorUtilities FILE MonitorUtilitiesTargets-${PACKAGE_RID}.cmake)
 configure_package_config_file(cmake/MonitorUtilitiesConfig.cmake.in
   ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfig.cmake INSTALL_DESTINATION lib/cmake/MonitorUtilities)
 # One version file for both architectures: the config itself picks the architecture.
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersion.cmake
-  VERSION 1.0.0 COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfig.cmake
   ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersion.cmake DESTINATION lib/cmake/MonitorUtilities)
 # The package explains itself: what to ship, the libraries, and the tools' manual beside them.
@@ -43,7 +49,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/bindings/csharp/NativeMethods.cs)
 endif()
 
 set(CPACK_PACKAGE_NAME "MonitorUtilities")
-set(CPACK_PACKAGE_VERSION "1.0.0")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_GENERATOR "ZIP")
-set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-1.0.0-${PACKAGE_RID}")
+set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-${PROJECT_VERSION}-${PACKAGE_RID}")
 include(CPack)

@@ -27,18 +27,27 @@ foreach(rid ${PACKAGE_ARCHITECTURES})
   ExternalProject_Add_StepDependencies(build-${rid} install clean-stage)
 endforeach()
 
+# Authenticode signatures on every PE file of the stage, before the zip, NuGet and npm packages are
+# made from it, when a certificate is given by environment (SIGN_CERT and SIGN_KEY, or
+# SIGN_PKCS12; see scripts/sign.sh); without one nothing is signed.
+add_custom_target(sign-stage ALL
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${PACKAGE_STAGE_DIR}
+  COMMENT "Signing the staged package's DLLs and tools when a certificate is given"
+  VERBATIM)
+add_dependencies(sign-stage build-win-x86 build-win-x64)
+
 install(DIRECTORY ${PACKAGE_STAGE_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS)
 
 enable_testing()
 add_test(NAME package_layout_and_find_package
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/check_package.sh ${PACKAGE_STAGE_DIR}
-    ${CMAKE_SOURCE_DIR})
-set_tests_properties(package_layout_and_find_package PROPERTIES TIMEOUT 300 LABELS wine)
+    ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/build/package)
+set_tests_properties(package_layout_and_find_package PROPERTIES TIMEOUT 600 LABELS wine)
 
 set(CPACK_PACKAGE_NAME "MonitorUtilities")
-set(CPACK_PACKAGE_VERSION "1.0.0")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_GENERATOR "ZIP")
-set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-1.0.0-windows")
+set(CPACK_PACKAGE_FILE_NAME "MonitorUtilities-${PROJECT_VERSION}-windows")
 include(CPack)
 
 # The NuGet package of the .NET bindings (bindings/dotnet/), from the staged DLLs of both
@@ -52,7 +61,7 @@ if(DOTNET_EXECUTABLE)
       -p:PackageOutputPath=${CMAKE_SOURCE_DIR}/build/package/
     COMMENT "Packing the Vemo.Interop NuGet package into build/package/"
     VERBATIM)
-  add_dependencies(nuget-package build-win-x86 build-win-x64)
+  add_dependencies(nuget-package build-win-x86 build-win-x64 sign-stage)
 endif()
 
 # The npm package of the Node bindings (bindings/node/), from the same staged DLLs, beside the
@@ -65,5 +74,5 @@ if(NPM_EXECUTABLE)
       x64=${PACKAGE_STAGE_DIR}/runtimes/win-x64/native
     COMMENT "Packing the zonara-dimora npm package into build/package/"
     VERBATIM)
-  add_dependencies(npm-package build-win-x86 build-win-x64)
+  add_dependencies(npm-package build-win-x86 build-win-x64 sign-stage)
 endif()

@@ -9,6 +9,8 @@
 #ifndef DIMORA_API_H
 #define DIMORA_API_H
 
+/* Self-contained: <stddef.h> gives C its wchar_t, <stdint.h> the fixed-width types. */
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(_WIN32)
@@ -156,6 +158,14 @@ dimora_bool DIMORA_CALL GetCurrentDisplayConfig(void) DIMORA_NOEXCEPT;
  * that the loader gave for the system directory's dxva2.dll lies in another folder (a dxva2.dll
  * that the process loaded from elsewhere). An application-defined error code. */
 #define DIMORA_ERROR_FOREIGN_DXVA2 0x20000001u
+
+/* The same function as vemo_unhook_windows_event, under a name of this library only. Zonara_API
+ * exports vemo_unhook_windows_event too, so a host that links both import libraries gets that name
+ * from whichever library comes first on its link line, and the other library's function cannot be
+ * reached through it. Such a host releases the foreground hook with this name (and Zonara's hooks
+ * with vemo_unhook_windows_event from Zonara_API). A host that loads the DLLs with GetProcAddress,
+ * or links only this library, may use either name. */
+int32_t DIMORA_CALL Dimora_UnhookWindowsEvent(void) DIMORA_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -16,6 +16,8 @@
 #ifndef ZONARA_API_H
 #define ZONARA_API_H
 
+/* Self-contained: <stddef.h> gives C its wchar_t, <stdint.h> the fixed-width types. */
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(_WIN32)

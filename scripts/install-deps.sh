@@ -12,6 +12,8 @@ packages=(
   mono-mcs imagemagick zip unzip
   nlohmann-json3-dev
   xcompmgr python3 python3-xlib
+  # llvm-dlltool, lld-link and llvm-symbolizer (MSVC import libraries and host, symbols), signing
+  llvm-14 lld-14 osslsigncode openssl
 )
 # npm fetches the Windows builds of Node and koffi for the Node package's tests; any nodejs that
 # brings npm will do (a NodeSource nodejs provides it too).

@@ -406,6 +406,10 @@ namespace Vemo.Interop
         [DllImport(Dll, EntryPoint = "vemo_unhook_windows_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_unhook_windows_event();
 
+        /// <summary>A second name of vemo_unhook_windows_event, for hosts that link both libraries.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_UnhookWindowsEvent", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_UnhookWindowsEvent();
+
         [DllImport(Dll, EntryPoint = "GetCurrentDisplayConfig", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool GetCurrentDisplayConfig();
