@@ -64,6 +64,7 @@ namespace Vemo.Tests
                        "OpenAllAsync opens the monitor of each of the three displays", names))
                 return;
             await Sliders(all);
+            await CallKinds(all);
             await Gates(all);
             await Retries(all);
             await StaleHandles(all);
@@ -171,6 +172,38 @@ namespace Vemo.Tests
             Note($"sliders: moves over {moved} ms, last value landed {landed - moved} ms later; brightness writes per monitor {string.Join("/", perMonitor)}, contrast {contrastWrites}");
         }
 
+        // Every kind of call reaches the monitor it was made on, with calls of the three monitors
+        // interleaved: a raw VCP code, a paged setting, a setting without value and the serial number.
+        private static async Task CallKinds(IReadOnlyList<DdcMonitor> all)
+        {
+            for (int k = 0; k < 3; k++)
+                for (int chunk = 0; chunk <= 5; chunk++) FakeDdc.FakeDdc_SetSerialChunk(k, chunk, (uint)(0x10 * k + chunk), 0xFF);
+            var work = new List<Task<string>>();
+            for (int k = 0; k < 3; k++)
+            {
+                DdcMonitor m = all[k];
+                uint n = (uint)k;
+                work.Add(Task.Run(async () =>
+                {
+                    await m.VcpAsync(0xDC, 4 + n);
+                    await m.SetAsync("gamma", 1 + n);
+                    await m.SetAsync("factory-reset");
+                    DdcValue vcp = await m.VcpAsync(0xDC);
+                    DdcValue gamma = await m.GetAsync("gamma");
+                    DdcSerialNumber serial = await m.GetSerialNumberAsync();
+                    return $"{vcp.Current} {gamma.Current} {serial}";
+                }));
+            }
+            Exception e = await Fails(() => Task.WhenAll(work));
+            string[] expected = Enumerable.Range(0, 3)
+                .Select(k => $"{4 + k} {1 + k} " + string.Join("-", Enumerable.Range(0, 6).Select(c => $"{0x10 * k + c:X}.FF"))).ToArray();
+            string[] got = work.Select(t => t.Status == TaskStatus.RanToCompletion ? t.Result : t.Exception?.InnerException?.Message).ToArray();
+            bool reset = Enumerable.Range(0, 3).All(k => Register(k, 0x04) == 1);
+            Check(e == null && got.SequenceEqual(expected) && reset,
+                  "VcpAsync, a paged setting, factory-reset and the serial number, interleaved on three monitors, each on its own",
+                  $"{e?.Message}; got [{string.Join(" | ", got)}], factory reset written {reset}");
+        }
+
         // Capabilities are read once per monitor, and the gates stay each monitor's own across the
         // rebinds that set the library's flags back.
         private static async Task Gates(IReadOnlyList<DdcMonitor> all)
@@ -218,14 +251,17 @@ namespace Vemo.Tests
                       Count(FakeDdc.Log(), "GetMonitorBrightness") == 3,
                   "three failed tries: DdcException ERR_DDC naming the tries", e?.Message);
 
-            // Not answering for a moment: back after the first failed try.
+            // Not answering for a moment: back after the first failed try (with a bus's read time,
+            // so that the check has the tries' time to see it).
             FakeDdc.FakeDdc_ClearLog();
+            FakeDdc.FakeDdc_SetReadWriteLatency(40, 50);
             FakeDdc.FakeDdc_SetAnswering(1, 0);
             Task<DdcValue> brief = m.GetAsync("contrast");
             var clock = Stopwatch.StartNew();
             while (Count(FakeDdc.Log(), "GetMonitorContrast") == 0 && clock.ElapsedMilliseconds < 5000) Thread.Sleep(1);
             FakeDdc.FakeDdc_SetAnswering(1, 1);
             e = await Fails(() => brief);
+            FakeDdc.FakeDdc_SetReadWriteLatency(0, 0);
             Check(e == null && FakeDdc.Log().Count(c => c.Op == "GetMonitorContrast" && c.Ok == 0 && c.Error == NoAnswer) >= 1,
                   "a monitor that does not answer for a moment: the call is retried and succeeds", e?.Message);
 
