@@ -23,6 +23,7 @@ namespace Vemo.Interop.Monitors
         private const uint VcpValueMax = 0xFFFF;  // a VCP value is 16 bits until a read tells the maximum
         private readonly DdcHub hub;
         private readonly MonitorState state;
+        private readonly object closeLock = new object();
         private Task closing;
 
         private DdcMonitor(DdcHub hub, MonitorState state)
@@ -146,7 +147,7 @@ namespace Vemo.Interop.Monitors
         /// <summary>Completes the calls made before, then releases the monitor. Harmless twice.</summary>
         public ValueTask DisposeAsync()
         {
-            lock (this)
+            lock (closeLock)
             {
                 if (closing == null)
                 {

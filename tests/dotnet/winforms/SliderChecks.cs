@@ -58,6 +58,9 @@ internal sealed class SliderForm : Form
         FakeDdc.FakeDdc_SetMonitorPerDisplay(1);
         IReadOnlyList<DdcMonitor> monitors = await DdcMonitor.OpenAllAsync();
         if (!Check(monitors.Count == 3, "OpenAllAsync on the UI thread opens three monitors")) return;
+        // Blocking on a task on the UI thread: the package needs nothing of the UI thread's context.
+        Task<DdcValue> blocking = monitors[0].GetAsync("brightness");
+        Check(blocking.Wait(10000) && blocking.Result.Maximum == 100, "a blocking Wait on the UI thread for GetAsync does not deadlock");
         FakeDdc.FakeDdc_SetReadWriteLatency(ReadMs, WriteMs);
         Outcome three = await Drive(monitors, new uint[] { 60, 70, 80 });
         Outcome one = await Drive(new[] { monitors[1] }, new uint[] { 55 }, registerOf: 1);
