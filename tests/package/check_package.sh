@@ -239,6 +239,29 @@ PY
         "msvc consumer ran as $arch: every check passed" "$dir/msvc_consumer.exe"
   done
 fi
+# A signing that cannot be done as asked fails and leaves the file as it was, never a file that
+# ships unsigned or half-written: the key without its certificate, a wrong key password, a
+# time-stamp server that does not answer (a closed port on this machine).
+if [[ -f $work/cert.pem ]]; then
+  probe=$work/unsigned/runtimes/win-x86/native/Zonara_API.dll
+  refusals=(
+    "a key without its certificate|SIGN_KEY=$work/key.pem"
+    "a wrong key password|SIGN_CERT=$work/cert.pem SIGN_KEY=$work/key.pem SIGN_KEY_PASSWORD=wrong"
+    "an unreachable time-stamp server|SIGN_CERT=$work/cert.pem SIGN_KEY=$work/key.pem SIGN_KEY_PASSWORD=$password SIGN_TIMESTAMP_URL=http://127.0.0.1:9"
+  )
+  for refusal in "${refusals[@]}"; do
+    what=${refusal%%|*}
+    cp "$probe" "$work/probe.dll"
+    # shellcheck disable=SC2046
+    if env -u SIGN_CERT -u SIGN_KEY -u SIGN_PKCS12 ${refusal#*|} bash "$source/scripts/sign.sh" "$work/probe.dll" >/dev/null 2>&1; then
+      fail "scripts/sign.sh refuses $what"
+    elif ! cmp -s "$probe" "$work/probe.dll"; then
+      fail "scripts/sign.sh refuses $what and leaves the file as it was"
+    else
+      echo "PASS scripts/sign.sh refuses $what and leaves the file as it was"
+    fi
+  done
+fi
 # Without a certificate the script signs nothing and says so.
 out=$(env -u SIGN_CERT -u SIGN_KEY -u SIGN_PKCS12 bash "$source/scripts/sign.sh" "$work/unsigned" 2>&1) &&
   grep -q "left unsigned" <<<"$out" && ! osslsigncode verify -in "$work/unsigned/runtimes/win-x86/native/Zonara_API.dll" >/dev/null 2>&1 &&
