@@ -7,7 +7,8 @@
 // Recovery: a hidden top-level window of this thread receives WM_DISPLAYCHANGE and
 // WM_POWERBROADCAST (a message-only window would not: both are broadcasts). After either, and after
 // a call that fails with an invalid physical-monitor handle, the next call of each monitor binds it
-// again by device name and physical index; the failed call is tried once more. A monitor whose
+// again by device name and physical index; the failed call is tried once more. A call that fails
+// otherwise is tried up to three times in all, each try after a fresh bind and the monitor's pause. A monitor whose
 // display has left the desktop fails with MonitorGoneException and works again once it is back.
 using System;
 using System.Collections.Generic;
@@ -324,6 +325,9 @@ namespace Vemo.Interop.Monitors
                 }
                 if (Transient(failed) && ++op.Tries < Tries)
                 {
+                    // The next try binds afresh (no DDC/CI exchange): after a resume or a display
+                    // change the handle may fail with a bus error rather than as invalid.
+                    bindingValid = false;
                     Again(op, Pause);
                     return;
                 }
@@ -393,6 +397,14 @@ namespace Vemo.Interop.Monitors
             if (before != null && !before.SequenceEqual(now))
             {
                 bindingValid = false;
+                lock (gate)
+                {
+                    foreach (MonitorState m in monitors)
+                    {
+                        DisplayInfo display = Find(now, m.Device);
+                        m.Gone = display == null || m.Physical >= display.PhysicalMonitorCount;
+                    }
+                }
                 EventHandler<DisplaysChangedEventArgs> handlers;
                 lock (gate) handlers = displaysChanged;
                 if (handlers != null)

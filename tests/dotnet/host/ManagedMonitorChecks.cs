@@ -353,7 +353,8 @@ namespace Vemo.Tests
                 int rc = Xrandr.Run("--output", "DUMMY2", "--off");
                 long switched = clock.ElapsedMilliseconds;
                 bool fired = await WaitFor(() => events.Any(list => list.Count == 2), 10000);
-                Check(rc == 0 && fired, "xrandr switches the third output off: DisplaysChanged fires with two displays",
+                Check(rc == 0 && fired && !all[2].IsAvailable && all[1].IsAvailable,
+                      "xrandr switches the third output off: DisplaysChanged fires with two displays, the monitor reads unavailable",
                       $"xrandr exit {rc}; events: {string.Join(" | ", events.Select(l => string.Join(", ", l.Select(d => d.DeviceName))))}");
                 Note($"DisplaysChanged came {clock.ElapsedMilliseconds - switched} ms after xrandr returned");
                 Exception gone = await Fails(() => all[2].GetAsync("brightness"));
