@@ -34,12 +34,10 @@ if command -v npm >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then
 else
   skipped+=("node (npm is not installed: run scripts/install-deps.sh as root)")
 fi
-# The README's code blocks run on both the npm and the NuGet package.
-if [[ " ${steps[*]} " == *" dotnet "* && " ${steps[*]} " == *" node "* ]]; then
-  steps+=(readme)
-else
-  skipped+=("readme (its C# and Node blocks need the .NET SDK and npm)")
-fi
+# The Markdown's code blocks; the C# ones need the .NET SDK, the JavaScript ones npm.
+steps+=(readme)
+[[ " ${steps[*]} " == *" dotnet "* ]] || skipped+=("readme-csharp (the README's C# blocks: no .NET SDK)")
+[[ " ${steps[*]} " == *" node "* ]] || skipped+=("readme-js (the README's JavaScript blocks: no npm)")
 echo "test.sh: runs ${steps[*]}"
 for s in "${skipped[@]}"; do echo "test.sh: skips $s"; done
 if [[ ${#skipped[@]} -gt 0 && $require_all -eq 1 ]]; then
@@ -47,11 +45,16 @@ if [[ ${#skipped[@]} -gt 0 && $require_all -eq 1 ]]; then
   exit 1
 fi
 
-run_step() {  # run_step NAME COMMAND...
-  local name=$1 start=$SECONDS
+run_step() {  # run_step NAME COMMAND...: with a line every minute while it runs
+  local name=$1 start=$SECONDS rc=0 beat
   shift
   echo "=== $name ==="
-  "$@"
+  (while sleep 60; do echo "--- $name: still running, $((SECONDS - start)) s"; done) &
+  beat=$!
+  "$@" || rc=$?
+  kill "$beat" 2>/dev/null
+  wait "$beat" 2>/dev/null || true
+  [[ $rc -eq 0 ]] || { echo "=== $name failed (exit $rc) after $((SECONDS - start)) s ==="; exit "$rc"; }
   echo "=== $name passed in $((SECONDS - start)) s ==="
 }
 for preset in "${presets[@]}"; do

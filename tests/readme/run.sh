@@ -9,8 +9,9 @@
 #           builds of Node (ia32 and x64)
 #   sh      run by bash, `dimora` being dimora.exe of the architecture under Wine
 #   json    a dimora profile is loaded (--dry-run --force); any other document must parse
-# Each block starts from a fresh monitor. Needs the windows and windows-x64 builds, npm and the
-# .NET SDK. Prints one line per block and architecture, and "N passed, M failed" last.
+# Each block starts from a fresh monitor. Needs the windows and windows-x64 builds; without npm the
+# js blocks, without the .NET SDK the csharp blocks are skipped (and counted). Prints one line per
+# block and architecture, and "N passed, M failed, K skipped" last.
 set -u -o pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 out=$repo/build/readme
@@ -18,7 +19,10 @@ blocks=$out/blocks
 try=$out/try
 cd "$repo"
 
-passed=0 failed=0
+passed=0 failed=0 skipped=0
+have_npm=0 have_dotnet=0
+command -v npm >/dev/null 2>&1 && have_npm=1
+command -v dotnet >/dev/null 2>&1 && have_dotnet=1
 say() { echo "readme: $*"; }
 result() {  # result NAME LOG RC
   if [ "$3" -eq 0 ]; then
@@ -41,7 +45,7 @@ declare -A node_app=([x64]=$try/node-app [x86]=$out/node-app-ia32)
 declare -A node_exe=([x64]=$try/node/node.exe [x86]=$out/node-ia32/node.exe)
 
 # The 32-bit Node project: the Windows x86 build of Node and the package installed for ia32.
-if grep -qx '[0-9]*	js	.*' "$blocks/blocks.tsv"; then
+if [ $have_npm -eq 1 ] && grep -qx '[0-9]*	js	.*' "$blocks/blocks.tsv"; then
   spec=$(node -p "require('./bindings/node/package.json').testRuntimes.ia32")
   cache=$repo/build/node/cache
   tgz=$cache/${spec%@*}-${spec##*@}.tgz
@@ -85,6 +89,11 @@ while IFS=$'\t' read -r number kind file line; do
     rm -rf "$work" && mkdir -p "$work"
     log=$work/output.log
     start=$SECONDS
+    if { [ "$kind" = cs ] && [ $have_dotnet -eq 0 ]; } || { [ "$kind" = js ] && [ $have_npm -eq 0 ]; }; then
+      echo "SKIP $name: $([ "$kind" = cs ] && echo "the .NET SDK" || echo npm) is not installed"
+      skipped=$((skipped + 1))
+      continue
+    fi
     case $kind in
       cpp)  # as the README builds host.cpp
         "${cxx[$arch]}" -std=c++17 "$src" -I include "${build[$arch]}/libZonara_API.dll.a" \
@@ -122,5 +131,5 @@ EOF
     [ "$kind" = json ] && ! grep -q dimora-profile "$src" && break  # the same on both
   done
 done <"$blocks/blocks.tsv"
-echo "readme: $passed passed, $failed failed"
+echo "readme: $passed passed, $failed failed, $skipped skipped"
 [ $failed -eq 0 ] && [ $passed -gt 0 ]
