@@ -8,6 +8,7 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
+#include "monitor/testing/monitor_testing.h"
 #include "monitor/vcp_settings.h"
 #include "sim/sim.h"
 

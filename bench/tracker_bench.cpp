@@ -9,6 +9,7 @@
 #include <new>
 
 #include "layout/layout_state.h"
+#include "layout/testing/layout_testing.h"
 #include "layout/notification.h"
 #include "layout/tracker.h"
 #include "layout/tracker_pass.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "layout/layout_state.h"
-#include "monitor/monitor_context.h"
+#include "layout/testing/layout_testing.h"
+#include "monitor/testing/monitor_testing.h"
 #include "sequence_apis.h"
 #include "sequence_faults.h"
 #include "sequence_host.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "layout/notification.h"
+#include "layout/testing/layout_testing.h"
 #include "monitor/monitor_context.h"
 #include "sequence_input.h"
 #include "sequence_invariants.h"

@@ -90,11 +90,6 @@ void ReleaseInputHooks() {
   Take(Hooks().mouse_hook).reset();
 }
 
-void ResetInputHooksForTesting() {
-  ReleaseInputHooks();
-  State().left_shift_held = 0;
-}
-
 }  // namespace zonara
 
 extern "C" {

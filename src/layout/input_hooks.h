@@ -16,7 +16,4 @@ intptr_t PLAT_CALLBACK CustomizeMouseHookProc(int32_t code, uintptr_t message,
 // Releases the keyboard hook, then the mouse hook (each only if live); for the full teardown.
 void ReleaseInputHooks();
 
-// Releases both hooks and clears left_shift_held.
-void ResetInputHooksForTesting();
-
 }  // namespace zonara

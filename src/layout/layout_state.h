@@ -51,7 +51,4 @@ struct LayoutState {
 
 LayoutState& State();
 
-// Puts the whole library back into its load state (tests only; the host never needs it).
-void ResetForTesting();
-
 }  // namespace zonara

@@ -6,26 +6,16 @@
 #include <algorithm>
 #include <atomic>
 
+#include "layout/notification_channel.h"
 #include "notify.h"
 #include "zonara_api.h"
 
 namespace zonara {
-namespace {
-
-struct Channel {
-  std::atomic<NotifyCallback> notify{nullptr};
-  plat::LockWord lock;
-  // Guarded by `lock`.
-  bool has_message = false;
-  char16_t last_message[kMessageUnits] = {};
-};
 
 Channel& TheChannel() {
   static Channel channel;
   return channel;
 }
-
-}  // namespace
 
 ChannelLock::ChannelLock() { plat::AcquireSRWLockExclusive(&TheChannel().lock); }
 ChannelLock::~ChannelLock() { plat::ReleaseSRWLockExclusive(&TheChannel().lock); }
@@ -50,21 +40,6 @@ void SendToHost(const char16_t* text) {
     StoreLastMessageLocked(text);
   }
   CallHost(text);
-}
-
-void ResetNotificationForTesting() {
-  Channel& c = TheChannel();
-  c.notify.store(nullptr, std::memory_order_release);
-  ChannelLock lock;
-  c.has_message = false;
-  std::fill(std::begin(c.last_message), std::end(c.last_message), u'\0');
-}
-
-std::u16string LastMessageForTesting(bool* any) {
-  Channel& c = TheChannel();
-  ChannelLock lock;
-  if (any != nullptr) *any = c.has_message;
-  return c.has_message ? std::u16string(c.last_message) : std::u16string();
 }
 
 }  // namespace zonara

@@ -11,10 +11,6 @@
 
 namespace zonara {
 
-// Longest text last_message can hold, terminator included: a zone code of three int32 values
-// needs at most 34 units, the fixed messages fewer.
-inline constexpr std::size_t kMessageUnits = 40;
-
 inline constexpr char16_t kMsgHotkey[] = u"HKEY";
 inline constexpr char16_t kMsgEscape[] = u"ESC";
 inline constexpr char16_t kMsgMouseClick[] = u"mouseclick";
@@ -30,7 +26,7 @@ class ChannelLock {
   ChannelLock& operator=(const ChannelLock&) = delete;
 };
 
-// Replaces last_message with a copy of `text` (cut to kMessageUnits - 1 units). Call with a
+// Replaces last_message with a copy of `text` (cut to what it holds). Call with a
 // ChannelLock held.
 void StoreLastMessageLocked(std::u16string_view text);
 
@@ -40,10 +36,5 @@ int32_t CallHost(const char16_t* text);
 
 // Sending a message: stores `text` as last_message, then calls the host with it.
 void SendToHost(const char16_t* text);
-
-// Back to the load state: no callback, no last message.
-void ResetNotificationForTesting();
-// A copy of last_message as it stands; *any tells whether any message was stored.
-std::u16string LastMessageForTesting(bool* any = nullptr);
 
 }  // namespace zonara

@@ -26,6 +26,7 @@
 #include "layout/layout_state.h"
 #include "layout/never_destroyed.h"
 #include "layout/notification.h"
+#include "layout/tracker_state.h"
 #include "zonara_api.h"
 
 namespace zonara {
@@ -37,6 +38,8 @@ namespace {
 inline constexpr uint32_t kExitWaitSliceMs = 50;
 inline constexpr uint64_t kExitWaitMs = 2000;
 
+}  // namespace
+
 // One per tracker thread, shared by the thread and the tracker's owner (two references); the last
 // one to let go closes the wake event and frees it, so a thread that outlives a bounded wait
 // never touches freed memory or a closed handle.
@@ -47,28 +50,15 @@ struct TrackerControl {
   bool exit = false;  // guarded by the channel lock
 };
 
+namespace {
+
 void Release(TrackerControl* control) {
   if (control->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   plat::CloseHandle(control->wake);
   delete control;
 }
 
-struct Tracker {
-  // Guarded by the channel lock.
-  uint64_t generation = 0;            // one more at every move start, move end and teardown
-  bool drag_open = false;             // between a move start and its move end
-  bool torn_down = false;             // from a teardown to the next enable: events are ignored
-  TrackerControl* current = nullptr;  // the live tracker, the one a move start wakes
-  // Written under the channel lock, which also orders a teardown inside a callback on the
-  // tracker thread with one on the host's thread: only the installing thread removes the hook.
-  UniqueWinEventHook win_event_hook;
-  uint32_t hook_thread = 0;    // the thread that installed win_event_hook
-  plat::Module pin = nullptr;  // keeps the library loaded while a hook it could not remove lives
-  // Owned by the host's thread that enables and tears down layouts.
-  UniqueKernelHandle tracker_thread;
-  uint32_t tracker_thread_id = 0;
-  TrackerControl* owned = nullptr;
-};
+}  // namespace
 
 Tracker& TheTracker() {
   static NeverDestroyed<Tracker> tracker;
@@ -77,6 +67,8 @@ Tracker& TheTracker() {
 
 std::atomic<uint32_t> pass_count{0};
 std::atomic<uint32_t> park_count{0};
+
+namespace {
 
 // The drag fields as LayoutState holds them; call under the channel lock.
 DragFields LoadDragFields(const plat::Rect& start_rect) {
@@ -225,6 +217,8 @@ void WaitForExit(plat::Handle thread) {
   }
 }
 
+}  // namespace
+
 // Ends the tracker thread and closes its handle; the close's result, 0 when there was none.
 int32_t StopTracker() {
   Tracker& t = TheTracker();
@@ -301,6 +295,8 @@ void ReleaseWinEventHook() {
   if (!kept && pin != nullptr) plat::FreeLibrary(pin);
 }
 
+namespace {
+
 void OnMoveStart() {
   Tracker& t = TheTracker();
   ChannelLock lock;
@@ -369,25 +365,6 @@ bool RunTrackerPass(const PassSample& sample, TrackerLocal& local) {
     generation = TheTracker().generation;
   }
   return RunPassFor(generation, sample, local);
-}
-
-TrackerCounts TrackerCountsForTesting() {
-  return {pass_count.load(std::memory_order_relaxed), park_count.load(std::memory_order_relaxed)};
-}
-
-void ResetTrackerForTesting() {
-  Tracker& t = TheTracker();
-  ReleaseWinEventHook();
-  t.win_event_hook.release();  // one this thread could not remove belongs to a reset desktop
-  t.hook_thread = 0;
-  if (t.pin != nullptr) plat::FreeLibrary(std::exchange(t.pin, nullptr));
-  StopTracker();
-  pass_count = 0;
-  park_count = 0;
-  ChannelLock lock;
-  t.generation = 0;
-  t.drag_open = false;
-  t.torn_down = false;
 }
 
 }  // namespace zonara

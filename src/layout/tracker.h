@@ -36,14 +36,4 @@ PassSample TakeSample(TrackerLocal& local);
 // pass; false when no drag is under way.
 bool RunTrackerPass(const PassSample& sample, TrackerLocal& local);
 
-// Passes begun and times the tracker parked, since the load (for tests of the thread).
-struct TrackerCounts {
-  uint32_t passes = 0;
-  uint32_t parks = 0;
-};
-TrackerCounts TrackerCountsForTesting();
-
-// Tears down a live tracker and hook and resets the drag generation.
-void ResetTrackerForTesting();
-
 }  // namespace zonara

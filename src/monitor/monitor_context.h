@@ -52,9 +52,4 @@ inline plat::Handle PrimaryMonitor() {
   return c.physical_monitors[c.primary_index].handle;
 }
 
-// Puts the library back into its load state (tests only). A binding's array goes back to the heap
-// and the watcher's hook is forgotten, without platform calls on their handles: the simulated
-// desktop that issued them is reset along with the library.
-void ResetForTesting();
-
 }  // namespace dimora

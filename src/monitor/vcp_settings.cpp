@@ -200,10 +200,3 @@ extern "C" bool Monitor_Get_VCP_code(U32 code, U32* current, U32* maximum) noexc
   return monitor != nullptr && plat::GetVCPFeatureAndVCPFeatureReply(
                                    monitor, static_cast<uint8_t>(code), nullptr, current, maximum);
 }
-
-#if !defined(_WIN32)
-// On Windows the .def file gives Monitor_Get_VCP_code its second name; the native build has no
-// .def file, so the second name is an alias of the same function.
-extern "C" bool Monitor_Get_VCP_code_BCB(U32 code, U32* current, U32* maximum) noexcept
-    __attribute__((alias("Monitor_Get_VCP_code")));
-#endif

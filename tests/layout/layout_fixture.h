@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/layout_state.h"
+#include "layout/testing/layout_testing.h"
 #include "sim.h"
 #include "zonara_api.h"
 

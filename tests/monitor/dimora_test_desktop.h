@@ -10,6 +10,7 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
+#include "monitor/testing/monitor_testing.h"
 #include "sim.h"
 
 class DimoraTest : public ::testing::Test {
