@@ -11,8 +11,14 @@ const { SETTINGS } = require('./lib/settings');
 
 module.exports = {
   openMonitor: monitor.open,
+  monitors: monitor.monitors,
   displays: monitor.displays,
+  // 'displayschange' (the new display list) while monitors are open.
+  on: (event, listener) => (monitor.events.on(event, listener), module.exports),
+  once: (event, listener) => (monitor.events.once(event, listener), module.exports),
+  off: (event, listener) => (monitor.events.off(event, listener), module.exports),
   makerAttached: monitor.makerAttached,
+  _stats: monitor.stats,
   openLayouts: layouts.open,
   settings: Object.freeze([...SETTINGS.keys()]),
   Monitor: monitor.Monitor,

@@ -39,6 +39,10 @@ function fakeDxva2() {
     setPageItem: f('int FakeDdc_SetPageItem(int monitor, int selector, int item, uint32_t current, uint32_t maximum)'),
     setCapabilities: f('void FakeDdc_SetCapabilities(const char *text)'),
     setSerialChunk: f('int FakeDdc_SetSerialChunk(int monitor, int chunk, uint32_t current, uint32_t maximum)'),
+    setPhysicalCount: f('void FakeDdc_SetPhysicalCount(int count)'),
+    setMonitorPerDisplay: f('void FakeDdc_SetMonitorPerDisplay(int on)'),
+    setAnswering: f('int FakeDdc_SetAnswering(int monitor, int answering)'),
+    failNext: f('void FakeDdc_FailNext(const char *op, int count)'),
     liveHandles: f('int FakeDdc_LiveHandleCount()'),
     destroyed: f('int FakeDdc_DestroyedCount()'),
     badHandles: f('int FakeDdc_BadHandleCount()'),
@@ -55,15 +59,15 @@ function fakeDxva2() {
     for (let i = 0, n = fake._count(); i < n; ++i) {
       const entry = {};
       if (fake._entry(i, entry)) {
-        calls.push({ op: entry.op, time: entry.time_ms, code: entry.code, value: entry.value, maximum: entry.maximum, ok: entry.ok });
+        calls.push({ op: entry.op, time: entry.time_ms, monitor: entry.monitor, code: entry.code, value: entry.value, maximum: entry.maximum, ok: entry.ok });
       }
     }
     return calls;
   };
-  fake.register = (code) => {
+  fake.register = (code, monitor = 0) => {
     const current = [0];
     const maximum = [0];
-    fake._getRegister(0, code, current, maximum);
+    fake._getRegister(monitor, code, current, maximum);
     return { current: current[0], maximum: maximum[0] };
   };
   fake.pageItem = (selector, item) => {

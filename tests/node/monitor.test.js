@@ -38,7 +38,9 @@ test('displays, maker detection and binding', async () => {
   const monitor = await zd.openMonitor({ device: '\\\\.\\DISPLAY1' });
   assert.equal(monitor.device, '\\\\.\\DISPLAY1');
   assert.equal(fake.liveHandles(), 1);
-  await assert.rejects(zd.openMonitor(), { code: 'ERR_ZONARA_DIMORA_BUSY' });
+  const second = await zd.openMonitor();
+  assert.equal(second.device, '\\\\.\\DISPLAY1', 'a second open of the same display');
+  await second.close();
   await monitor.close();
   assert.equal(fake.liveHandles(), 0);
   await assert.rejects(zd.openMonitor({ device: '\\\\.\\DISPLAY7' }), { code: 'ERR_ZONARA_DIMORA_NO_DISPLAY' });
@@ -101,11 +103,22 @@ test('settings of each kind reach the monitor as the library sends them', async 
   });
 });
 
-test('a failed exchange rejects with the setting named', async () => {
+test('a failed exchange is tried three times, then rejects with the setting named', async () => {
   await withMonitor(async (m) => {
-    fake.reset(); // the bound handle is stale now: every exchange fails
+    fake.failNext('GetMonitorContrast', 2);
+    assert.equal((await m.get('contrast')).current, 50, 'the third try answers');
+    const tries = ops(fake.log(), 'GetMonitorContrast');
+    assert.deepEqual(tries.map((c) => c.ok), [0, 0, 1]);
+    for (let i = 1; i < tries.length; ++i) {
+      const gap = tries[i].time - tries[i - 1].time;
+      assert.ok(gap >= 49, `try ${i + 1} came ${gap.toFixed(1)} ms after the one before`);
+    }
+    fake.failNext('GetMonitorContrast', 3);
     await assert.rejects(m.get('contrast'), { code: 'ERR_DDC', message: /get contrast/ });
+    fake.failNext('SetVCPFeature', 6); // a page select and the access, three times
     await assert.rejects(m.set('gamma', 1), { code: 'ERR_DDC', message: /set gamma/ });
+    await m.set('gamma', 2);
+    assert.equal(fake.pageItem(0xe7, 1).current, 2, 'the next call works again');
   });
 });
 

@@ -50,10 +50,16 @@ class LibraryThread {
     this.nextId = 1;
     this.holds = 0; // pending calls plus active hooks: while > 0 the thread keeps the process alive
     this.exited = false;
+    this.eventListener = null;
   }
 
   onCallback(listener) {
     listeners[this.library] = listener;
+  }
+
+  // Events the library thread posts of its own accord (the monitor thread's display changes).
+  onEvent(listener) {
+    this.eventListener = listener;
   }
 
   start() {
@@ -80,6 +86,7 @@ class LibraryThread {
           if (m.type === 'ready') resolve(m);
           else if (m.type === 'failed') reject(new Error(`zonara-dimora: ${m.message}`));
           else if (m.type === 'result') this.settle(m);
+          else if (m.type === 'event' && this.eventListener !== null) this.eventListener(m);
         });
         this.worker.once('error', reject);
         // After the listener: adding a 'message' listener refs a port again. The worker keeps

@@ -18,6 +18,7 @@ function declare(lib) {
     Monitor_SET_VCP_code: f('bool __cdecl Monitor_SET_VCP_code(uint32_t code, uint32_t value)'),
     Monitor_Get_VCP_code: lib.func('Monitor_Get_VCP_code', 'bool', ['uint32_t', koffi.out(u32), koffi.out(u32)]),
     Monitor_Decode_VCP_String: lib.func('Monitor_Decode_VCP_String', 'bool', [koffi.out('bool *'), koffi.out('bool *')]),
+    Monitor_Get_VCP_Support_List: f('bool __cdecl Monitor_Get_VCP_Support_List()'),
     Monitor_Get_SN: lib.func('Monitor_Get_SN', 'int32_t', [koffi.out(u32), koffi.out(u32), 'int32_t', 'uint32_t']),
     vemo_query_monitor_model_name: f('bool __cdecl vemo_query_monitor_model_name()'),
     init_AppSync: f('void __cdecl init_AppSync()'),
@@ -52,9 +53,11 @@ function physicalCount(dxva2, handle) {
 }
 
 function loadDxva2() {
-  // By plain name: the module Dimora_API has loaded already when there is one.
+  // By its full path in the system directory, never by name: by name the loader searches the
+  // executable's folder first, so a dxva2.dll planted beside node.exe would be loaded (and, once
+  // loaded, handed to every later load by name in the process).
   try {
-    return koffi.load('dxva2.dll').func(
+    return koffi.load(win32.systemPath('dxva2.dll')).func(
       'int __stdcall GetNumberOfPhysicalMonitorsFromHMONITOR(intptr_t monitor, _Out_ uint32_t *count)',
     );
   } catch {
@@ -76,6 +79,18 @@ module.exports = function create(dllFolder, callback, trace) {
         const physicalMonitors = physicalCount(dxva2, handle);
         return { ...display, physicalMonitors, ddcci: physicalMonitors > 0 };
       });
+    },
+    // Physical monitors behind the display of that name, or -1 when no display has it.
+    physicalMonitors(device) {
+      if (dxva2 === undefined) dxva2 = loadDxva2();
+      const display = win32.displayMonitors().find((d) => d.device === device);
+      return display === undefined ? -1 : physicalCount(dxva2, display.handle);
+    },
+    // The library's three gate flags from the bound monitor's capabilities.
+    listGates: () => api.Monitor_Get_VCP_Support_List(),
+    unbind() {
+      if (bound) api.FreePhysicalMonitor();
+      bound = false;
     },
     primaryDevice() {
       const primary = win32.displayMonitors().find((d) => d.primary);

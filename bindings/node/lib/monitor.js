@@ -1,6 +1,7 @@
 'use strict';
-// The monitor behind a display, through Dimora_API on its own thread. Every DDC/CI call is a
-// promise; writes of one setting coalesce while one of them is in flight.
+// The monitors behind the displays, through Dimora_API on its own thread. Every DDC/CI call is a
+// promise; writes of one setting of one monitor coalesce while one of them is in flight. Any number
+// of monitors may be open: the library thread takes their calls in turn (monitor-mux.js).
 const { EventEmitter } = require('events');
 const { threads, closedError } = require('./host');
 const { SETTINGS } = require('./settings');
@@ -15,13 +16,9 @@ const SERIAL_DELAY_DEFAULT_MS = 50;
 const SERIAL_DELAY_MAX_MS = 10000;
 
 const thread = threads.monitor;
-let openMonitor = null;
-
-function busyError() {
-  const error = new Error('zonara-dimora: a monitor is already open; close it before opening another (the library binds one at a time)');
-  error.code = 'ERR_ZONARA_DIMORA_BUSY';
-  return error;
-}
+const open = new Map(); // id -> Monitor, the monitors not closed yet
+const events = new EventEmitter(); // 'displayschange' with the new display list
+let nextId = 1;
 
 function settingOf(name, use) {
   if (typeof name !== 'string') {
@@ -48,10 +45,19 @@ class Monitor extends EventEmitter {
   #keys = new Map(); // key -> { inflight, held, queued }
   #outstanding = new Set();
 
-  constructor(device, index) {
+  #id;
+
+  constructor(id, device, physicalIndex, index) {
     super();
+    this.#id = id;
     this.device = device;
+    this.physicalIndex = physicalIndex;
     this.index = index;
+  }
+
+  // A call of this monitor, answered in this monitor's order on the library thread.
+  #call(op, ...args) {
+    return thread.call('run', this.#id, op, ...args);
   }
 
   get closed() {
@@ -63,7 +69,7 @@ class Monitor extends EventEmitter {
   get(setting) {
     return this.#guard(() => {
       settingOf(setting, 'get');
-      return this.#read(setting, () => thread.call('get', setting));
+      return this.#read(setting, () => this.#call('get', setting));
     });
   }
 
@@ -72,7 +78,7 @@ class Monitor extends EventEmitter {
       const s = settingOf(setting, 'set');
       if (s.set === 'NoValue') {
         if (value !== undefined) throw check.typeError(`The setting "${setting}" takes no value, received ${check.describe(value)}`);
-        return this.#write(setting, value, (v) => thread.call('set', setting, v));
+        return this.#write(setting, value, (v) => this.#call('set', setting, v));
       }
       check.setting(setting, value, this.#maxima.get(setting) ?? VCP_VALUE_MAX);
       // The maximum is the monitor's: until a reply told it, the write reads it first.
@@ -80,8 +86,8 @@ class Monitor extends EventEmitter {
         const maximum = this.#maxima.get(setting);
         // A held value is checked again against the maximum a reply told meanwhile.
         if (maximum !== undefined && v > maximum) return Promise.reject(check.outOfRange(setting, v, maximum));
-        if (maximum !== undefined || s.get === 'None') return thread.call('set', setting, v);
-        return thread.call('setWithin', setting, v).then(({ maximum }) => {
+        if (maximum !== undefined || s.get === 'None') return this.#call('set', setting, v);
+        return this.#call('setWithin', setting, v).then(({ maximum }) => {
           this.#maxima.set(setting, maximum);
         });
       });
@@ -92,20 +98,20 @@ class Monitor extends EventEmitter {
     return this.#guard(() => {
       check.integer('code', code, 0, 0xff);
       const key = `vcp:${code}`;
-      if (value === undefined) return this.#read(key, () => thread.call('getVcp', code));
+      if (value === undefined) return this.#read(key, () => this.#call('getVcp', code));
       check.integer('value', value, 0, this.#maxima.get(key) ?? VCP_VALUE_MAX);
-      return this.#write(key, value, (v) => thread.call('setVcp', code, v));
+      return this.#write(key, value, (v) => this.#call('setVcp', code, v));
     });
   }
 
   capabilities() {
-    return this.#guard(() => this.#track(thread.call('capabilities')));
+    return this.#guard(() => this.#track(this.#call('capabilities')));
   }
 
   serialNumber({ delayMs = SERIAL_DELAY_DEFAULT_MS } = {}) {
     return this.#guard(() => {
       check.integer('delayMs', delayMs, 0, SERIAL_DELAY_MAX_MS);
-      return this.#track(thread.call('serialNumber', delayMs));
+      return this.#track(this.#call('serialNumber', delayMs));
     });
   }
 
@@ -115,22 +121,22 @@ class Monitor extends EventEmitter {
     return this.#guard(() => {
       check.text('exe', exe, APP_NAME_LIMIT);
       check.integer('mode', mode, INT32_MIN, INT32_MAX);
-      return this.#track(thread.call('setAppMode', exe, mode, Boolean(keep)));
+      return this.#track(this.#call('setAppMode', exe, mode, Boolean(keep)));
     });
   }
 
   removeAppMode(exe) {
-    return this.#guard(() => this.#track(thread.call('removeAppMode', check.text('exe', exe, APP_NAME_LIMIT))));
+    return this.#guard(() => this.#track(this.#call('removeAppMode', check.text('exe', exe, APP_NAME_LIMIT))));
   }
 
   clearAppModes() {
-    return this.#guard(() => this.#track(thread.call('clearAppModes')));
+    return this.#guard(() => this.#track(this.#call('clearAppModes')));
   }
 
   watch(defaultMode = 99) {
     return this.#guard(async () => {
       check.integer('defaultMode', defaultMode, INT32_MIN, INT32_MAX);
-      const installed = await this.#track(thread.call('watch', defaultMode));
+      const installed = await this.#track(this.#call('watch', defaultMode));
       if (installed && !this.#watching) thread.hold(+1);
       if (!installed && this.#watching) thread.hold(-1);
       this.#watching = installed;
@@ -140,7 +146,7 @@ class Monitor extends EventEmitter {
 
   unwatch() {
     return this.#guard(async () => {
-      const removed = await this.#track(thread.call('unwatch'));
+      const removed = await this.#track(this.#call('unwatch'));
       if (this.#watching) thread.hold(-1);
       this.#watching = false;
       return removed;
@@ -153,10 +159,10 @@ class Monitor extends EventEmitter {
       this.#closed = true;
       this.#closing = (async () => {
         await Promise.allSettled([...this.#outstanding]);
-        await thread.call('release');
+        await thread.call('close', this.#id);
         if (this.#watching) thread.hold(-1);
         this.#watching = false;
-        if (openMonitor === this) openMonitor = null;
+        open.delete(this.#id);
         this.emit('close');
       })();
     }
@@ -166,6 +172,18 @@ class Monitor extends EventEmitter {
   _notify(text, time) {
     if (text !== null) this.emit('foreground', { exe: text, time });
   }
+
+  // The display list changed: 'gone' when this monitor's display or physical monitor left it,
+  // 'back' when it is there again.
+  _displaysChanged(displays) {
+    const display = displays.find((d) => d.device === this.device);
+    const present = display !== undefined && display.physicalMonitors > (this.physicalIndex ?? 0);
+    if (present === this.#present) return;
+    this.#present = present;
+    this.emit(present ? 'back' : 'gone');
+  }
+
+  #present = true;
 
   // ---- ordering ----
 
@@ -243,37 +261,58 @@ class Monitor extends EventEmitter {
   }
 }
 
-const OPEN_OPTIONS = ['device', 'physicalIndex', 'index'];
+const OPEN_OPTIONS = ['device', 'physicalIndex', 'index', 'verify'];
 
-async function open(options) {
-  const { device, physicalIndex, index = 0 } = check.options('openMonitor', options, OPEN_OPTIONS);
+// The options of openMonitor, checked: { device, physicalIndex, index, verify }.
+function openOptions(options) {
+  const { device, physicalIndex, index = 0, verify = false } = check.options('openMonitor', options, OPEN_OPTIONS);
   if (device !== undefined) check.text('device', device, DEVICE_NAME_LIMIT);
   if (physicalIndex !== undefined) check.integer('physicalIndex', physicalIndex, 0, INT32_MAX);
   check.integer('index', index, 0, INT32_MAX);
-  if (openMonitor !== null) throw busyError();
-  const claim = new Monitor(device, index);
-  openMonitor = claim;
-  try {
-    const name = device ?? (await thread.call('primaryDevice'));
-    if (name === null) throw new Error('zonara-dimora: no display is attached');
-    claim.device = name;
-    const bound = await thread.call('bind', index, name, physicalIndex === undefined ? 0 : 1, physicalIndex ?? 0);
-    if (!bound) {
-      const error = new Error(`zonara-dimora: no DDC/CI monitor could be bound behind ${name}`);
-      error.code = 'ERR_DDC_NO_MONITOR';
-      throw error;
-    }
-  } catch (error) {
-    openMonitor = null;
-    throw error;
-  }
+  if (typeof verify !== 'boolean') throw check.typeError(`The "verify" option must be a boolean, received ${check.describe(verify)}`);
+  return { device, physicalIndex, index, verify };
+}
+
+let listening = false;
+function listen() {
+  if (listening) return;
+  listening = true;
   thread.onCallback((text, time) => {
-    if (openMonitor !== null) openMonitor._notify(text, time);
+    for (const m of open.values()) m._notify(text, time);
   });
-  return claim;
+  thread.onEvent((m) => {
+    if (m.name !== 'displayschange') return;
+    for (const monitor of open.values()) monitor._displaysChanged(m.displays);
+    events.emit('displayschange', m.displays);
+  });
+}
+
+async function openMonitor(options) {
+  const { device, physicalIndex, index, verify } = openOptions(options);
+  listen();
+  const id = nextId++;
+  const name = await thread.call('open', id, device, physicalIndex, index, verify);
+  const monitor = new Monitor(id, name, physicalIndex, index);
+  open.set(id, monitor);
+  return monitor;
+}
+
+// Every DDC/CI monitor of the desktop, each physical monitor of each display, opened.
+async function monitors() {
+  const list = await displays();
+  const opening = [];
+  for (const d of list) {
+    for (let p = 0; p < d.physicalMonitors; ++p) {
+      opening.push(openMonitor({ device: d.device, physicalIndex: d.physicalMonitors > 1 ? p : undefined }));
+    }
+  }
+  const settled = await Promise.allSettled(opening);
+  return settled.filter((s) => s.status === 'fulfilled').map((s) => s.value);
 }
 
 const displays = () => thread.call('displays');
 const makerAttached = () => thread.call('makerAttached');
+// For the package's tests and benchmark: how often the library was bound, how many monitors are open.
+const stats = () => thread.call('stats');
 
-module.exports = { Monitor, open, displays, makerAttached };
+module.exports = { Monitor, open: openMonitor, openOptions, monitors, displays, makerAttached, events, stats };

@@ -8,6 +8,12 @@ const QS_ALLINPUT = 0x04ff;
 const MWMO_INPUTAVAILABLE = 0x0004;
 const PM_REMOVE = 0x0001;
 const MONITORINFOF_PRIMARY = 0x1;
+const MAX_PATH = 260;
+const WS_POPUP = 0x80000000;
+const WM_DISPLAYCHANGE = 0x007e;
+const WM_POWERBROADCAST = 0x0218;
+const PBT_APMRESUMESUSPEND = 0x0007;
+const PBT_APMRESUMEAUTOMATIC = 0x0012;
 const MSG_BYTES = 64; // sizeof(MSG) is 28 on x86 and 48 on x64
 const MONITORINFOEX_BYTES = 104; // cbSize, rcMonitor, rcWork, dwFlags, szDevice[32]
 
@@ -36,6 +42,7 @@ function load() {
       'int __stdcall EnumDisplayMonitors(intptr_t dc, void *clip, ZonaraDimoraMonitorEnumProc *proc, intptr_t data)',
     ),
     GetMonitorInfoW: user32.func('int __stdcall GetMonitorInfoW(intptr_t monitor, void *info)'),
+    GetSystemDirectoryW: kernel32.func('uint32_t __stdcall GetSystemDirectoryW(void *buffer, uint32_t size)'),
   };
   return api;
 }
@@ -80,4 +87,68 @@ function display(device) {
   return found;
 }
 
-module.exports = { load, displayMonitors, display, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE, PM_REMOVE, MSG_BYTES };
+// A hidden top-level window of this thread that hands its messages to `handler(message, wParam)`:
+// display changes and power events are broadcast to top-level windows only. Lives as long as the
+// thread; its procedure is called while the thread pumps.
+let windowProc = null;
+function messageWindow(handler) {
+  const w = load();
+  const user32 = koffi.load('user32.dll');
+  const kernel32 = koffi.load('kernel32.dll');
+  const WndProc = koffi.proto('intptr_t __stdcall ZonaraDimoraWndProc(intptr_t hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam)');
+  const WNDCLASSEXW = koffi.struct('ZonaraDimoraWndClass', {
+    cbSize: 'uint32_t',
+    style: 'uint32_t',
+    lpfnWndProc: 'void *',
+    cbClsExtra: 'int',
+    cbWndExtra: 'int',
+    hInstance: 'intptr_t',
+    hIcon: 'intptr_t',
+    hCursor: 'intptr_t',
+    hbrBackground: 'intptr_t',
+    lpszMenuName: 'intptr_t',
+    lpszClassName: 'const char16_t *',
+    hIconSm: 'intptr_t',
+  });
+  const DefWindowProcW = user32.func('intptr_t __stdcall DefWindowProcW(intptr_t hwnd, uint32_t msg, uintptr_t wparam, intptr_t lparam)');
+  const RegisterClassExW = user32.func('uint16_t __stdcall RegisterClassExW(const ZonaraDimoraWndClass *wc)');
+  const CreateWindowExW = user32.func(
+    'intptr_t __stdcall CreateWindowExW(uint32_t ex, const char16_t *cls, const char16_t *name, uint32_t style, int x, int y, int w, int h, intptr_t parent, intptr_t menu, intptr_t instance, intptr_t param)',
+  );
+  const GetModuleHandleW = kernel32.func('intptr_t __stdcall GetModuleHandleW(intptr_t name)');
+  windowProc = koffi.register((hwnd, message, wParam, lParam) => {
+    try {
+      handler(message, Number(wParam));
+    } catch {
+      // nothing may leave a window procedure
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }, koffi.pointer(WndProc));
+  const instance = GetModuleHandleW(0);
+  const className = `ZonaraDimoraEvents${w.GetCurrentThreadId()}`;
+  RegisterClassExW({
+    cbSize: koffi.sizeof(WNDCLASSEXW), style: 0, lpfnWndProc: windowProc, cbClsExtra: 0, cbWndExtra: 0,
+    hInstance: instance, hIcon: 0, hCursor: 0, hbrBackground: 0, lpszMenuName: 0, lpszClassName: className, hIconSm: 0,
+  });
+  return CreateWindowExW(0, className, 'zonara-dimora', WS_POPUP, 0, 0, 0, 0, 0, 0, instance, 0);
+}
+
+// The full path of a file in the system directory (for a 32-bit process on 64-bit Windows, the
+// folder that the system redirects it to).
+function systemPath(file) {
+  const buffer = Buffer.alloc(MAX_PATH * 2);
+  const length = load().GetSystemDirectoryW(buffer, MAX_PATH);
+  if (length === 0 || length >= MAX_PATH) throw new Error('zonara-dimora: the system directory cannot be read');
+  return `${buffer.toString('utf16le', 0, length * 2)}\\${file}`;
+}
+
+module.exports = {
+  load,
+  displayMonitors,
+  display,
+  systemPath,
+  messageWindow,
+  WM_DISPLAYCHANGE,
+  WM_POWERBROADCAST,
+  PBT_APMRESUMESUSPEND,
+  PBT_APMRESUMEAUTOMATIC, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE, PM_REMOVE, MSG_BYTES };

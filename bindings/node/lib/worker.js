@@ -18,7 +18,17 @@ const w = win32.load();
 const wake = w.CreateEventW(0, 0, 0, 0);
 let ops;
 try {
-  ops = require(library === 'monitor' ? './monitor-ops' : './layout-ops')(dllFolder, callback, trace);
+  const post = (message) => port.postMessage(message);
+  ops = require(library === 'monitor' ? './monitor-mux' : './layout-ops')(dllFolder, callback, trace, post);
+  // The monitor thread hears display changes and resumes through a hidden window of its own.
+  if (ops.platformChanged !== undefined) {
+    win32.messageWindow((message, wParam) => {
+      if (message === win32.WM_DISPLAYCHANGE) ops.platformChanged(false);
+      if (message === win32.WM_POWERBROADCAST && (wParam === win32.PBT_APMRESUMEAUTOMATIC || wParam === win32.PBT_APMRESUMESUSPEND)) {
+        ops.platformChanged(true);
+      }
+    });
+  }
 } catch (error) {
   port.postMessage({ type: 'failed', message: `cannot load the ${library} library: ${error.message}` });
   process.exit(1);
@@ -42,26 +52,38 @@ function serve(request) {
 }
 
 const msg = Buffer.alloc(win32.MSG_BYTES);
-let running = true;
-while (running && Atomics.load(state, 0) === 0) {
-  for (let m = receiveMessageOnPort(port); m !== undefined; m = receiveMessageOnPort(port)) {
-    if (!serve(m.message)) {
-      running = false;
-      break;
-    }
-    // Hooks wait on this thread: serve them between requests, not only when the queue is empty.
-    while (w.PeekMessageW(msg, 0, 0, 0, win32.PM_REMOVE) !== 0) {
-      w.TranslateMessage(msg);
-      w.DispatchMessageW(msg);
-    }
-    if (Atomics.load(state, 0) !== 0) break;
-  }
+const pump = () => {
   while (w.PeekMessageW(msg, 0, 0, 0, win32.PM_REMOVE) !== 0) {
     w.TranslateMessage(msg);
     w.DispatchMessageW(msg);
   }
-  if (!running || Atomics.load(state, 0) !== 0) break;
-  w.MsgWaitForMultipleObjectsEx(1, [wake], win32.INFINITE, win32.QS_ALLINPUT, win32.MWMO_INPUTAVAILABLE);
+};
+const stopping = () => Atomics.load(state, 0) !== 0;
+// With a scheduler (the monitor library) requests are queued and served in its order; otherwise
+// each is served as it comes. False once the main thread asked this thread to stop.
+const take = () => {
+  for (let m = receiveMessageOnPort(port); m !== undefined; m = receiveMessageOnPort(port)) {
+    if (m.message.op === 'stop') return false;
+    if (ops.push !== undefined) ops.push(m.message);
+    else serve(m.message);
+    // Hooks wait on this thread: serve them between requests, not only when the queue is empty.
+    pump();
+    if (stopping()) return false;
+  }
+  return true;
+};
+let running = true;
+while (running && !stopping()) {
+  running = take();
+  while (running && ops.step !== undefined && ops.step()) {
+    pump();
+    running = take() && !stopping();
+  }
+  pump();
+  if (!running || stopping()) break;
+  const timeout = ops.waitMs !== undefined ? ops.waitMs() : win32.INFINITE;
+  w.MsgWaitForMultipleObjectsEx(1, [wake], timeout, win32.QS_ALLINPUT, win32.MWMO_INPUTAVAILABLE);
+  if (ops.idle !== undefined) ops.idle();
 }
 ops.teardown();
 w.CloseHandle(wake);
