@@ -88,8 +88,8 @@ function display(device) {
 }
 
 // A hidden top-level window of this thread that hands its messages to `handler(message, wParam)`:
-// display changes and power events are broadcast to top-level windows only. Lives as long as the
-// thread; its procedure is called while the thread pumps.
+// display changes and power events are broadcast to top-level windows only. Its procedure is
+// called while the thread pumps; returns the function that destroys it.
 let windowProc = null;
 function messageWindow(handler) {
   const w = load();
@@ -130,7 +130,15 @@ function messageWindow(handler) {
     cbSize: koffi.sizeof(WNDCLASSEXW), style: 0, lpfnWndProc: windowProc, cbClsExtra: 0, cbWndExtra: 0,
     hInstance: instance, hIcon: 0, hCursor: 0, hbrBackground: 0, lpszMenuName: 0, lpszClassName: className, hIconSm: 0,
   });
-  return CreateWindowExW(0, className, 'zonara-dimora', WS_POPUP, 0, 0, 0, 0, 0, 0, instance, 0);
+  const hwnd = CreateWindowExW(0, className, 'zonara-dimora', WS_POPUP, 0, 0, 0, 0, 0, 0, instance, 0);
+  const DestroyWindow = user32.func('int __stdcall DestroyWindow(intptr_t hwnd)');
+  // Before the thread ends: a window left behind would have its procedure called (WM_DESTROY)
+  // while the thread goes, after koffi has let go of it.
+  return () => {
+    if (hwnd !== 0) DestroyWindow(hwnd);
+    koffi.unregister(windowProc);
+    windowProc = null;
+  };
 }
 
 // The full path of a file in the system directory (for a 32-bit process on 64-bit Windows, the

@@ -17,12 +17,13 @@ const trace = (line) => {
 const w = win32.load();
 const wake = w.CreateEventW(0, 0, 0, 0);
 let ops;
+let destroyWindow = null;
 try {
   const post = (message) => port.postMessage(message);
   ops = require(library === 'monitor' ? './monitor-mux' : './layout-ops')(dllFolder, callback, trace, post);
   // The monitor thread hears display changes and resumes through a hidden window of its own.
   if (ops.platformChanged !== undefined) {
-    win32.messageWindow((message, wParam) => {
+    destroyWindow = win32.messageWindow((message, wParam) => {
       if (message === win32.WM_DISPLAYCHANGE) ops.platformChanged(false);
       if (message === win32.WM_POWERBROADCAST && (wParam === win32.PBT_APMRESUMEAUTOMATIC || wParam === win32.PBT_APMRESUMESUSPEND)) {
         ops.platformChanged(true);
@@ -86,6 +87,7 @@ while (running && !stopping()) {
   if (ops.idle !== undefined) ops.idle();
 }
 ops.teardown();
+if (destroyWindow !== null) destroyWindow();
 w.CloseHandle(wake);
 Atomics.store(state, 1, 1);
 Atomics.notify(state, 1);
