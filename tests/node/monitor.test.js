@@ -115,6 +115,7 @@ test('a failed exchange is tried three times, then rejects with the setting name
     }
     fake.failNext('GetMonitorContrast', 3);
     await assert.rejects(m.get('contrast'), { code: 'ERR_DDC', message: /get contrast/ });
+    await m.get('gamma'); // the maximum is known: the set is one write
     fake.failNext('SetVCPFeature', 6); // a page select and the access, three times
     await assert.rejects(m.set('gamma', 1), { code: 'ERR_DDC', message: /set gamma/ });
     await m.set('gamma', 2);

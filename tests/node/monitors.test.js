@@ -133,12 +133,15 @@ test('verify reads a write back after the monitor pause; without it nothing is r
   const checked = await zd.openMonitor({ verify: true });
   const plain = await zd.openMonitor();
   try {
+    await checked.get('brightness'); // the maxima are known: each set is one write
+    await plain.get('contrast');
     fake.clearLog();
     await checked.set('brightness', 44);
     await plain.set('contrast', 12);
     const log = exchanges(fake.log());
     assert.deepEqual(log.map((c) => c.op), ['SetMonitorBrightness', 'GetMonitorBrightness', 'SetMonitorContrast']);
     assert.ok(log[1].time - log[0].time >= 49, 'the read-back waits the monitor pause');
+    assert.equal(log[1].value, 44);
     await assert.rejects(zd.openMonitor({ verify: 1 }), TypeError);
   } finally {
     await checked.close();
