@@ -100,6 +100,8 @@ for arch in "${arches[@]}"; do
     tar xzf "$node_tgz" -C "$work/node" --strip-components=1
   fi
   fake=${build_dir[$arch]}/tests/wine/system/dxva2.dll
+  # The recording dxva2.dll that an attacker would plant beside node.exe: nothing may load it.
+  cp "${build_dir[$arch]}/tests/wine/bin/dxva2.dll" "$work/node/bin/dxva2.dll"
   wine_opts=(--template "$work/prefix" --timeout 150)
   wine_opts+=(--system-dll "$fake" --arch "${wine_arch[$arch]}")
 
