@@ -7,7 +7,8 @@
 #           win-x86 and win-x64 and run
 #   js      a script in a project with the packed npm package installed, run by the Windows
 #           builds of Node (ia32 and x64)
-#   sh      run by bash, `dimora` being dimora.exe of the architecture under Wine
+#   sh      run by bash, `dimora` being dimora.exe of the architecture under Wine, in a folder
+#           where build/try is the try-it prefix of scripts/try.sh
 #   json    a dimora profile is loaded (--dry-run --force); any other document must parse
 # Each block starts from a fresh monitor. Needs the windows and windows-x64 builds; without npm the
 # js blocks, without the .NET SDK the csharp blocks are skipped (and counted). Prints one line per
@@ -114,6 +115,7 @@ while IFS=$'\t' read -r number kind file line; do
         cat >"$work/env.sh" <<EOF
 dimora() { timeout -k 5 60 "$try/wine" "$try/$arch/dimora.exe" "\$@"; }
 EOF
+        mkdir -p "$work/build" && ln -s "$try" "$work/build/try"
         : >"$try/monitor-state.txt"
         (cd "$work" && BASH_ENV=$work/env.sh bash -e -o pipefail "$src" >"$log" 2>&1)
         rc=$? ;;
