@@ -240,7 +240,14 @@ namespace Vemo.Interop.Monitors
                 {
                     refreshAt = long.MaxValue;
                     pollAt = Now + Ticks(PollInterval);
-                    Refresh();
+                    try
+                    {
+                        Refresh();
+                    }
+                    catch (Exception)
+                    {
+                        displaysStale = true;  // read again before the next bind
+                    }
                 }
                 DdcOp op;
                 long wait;
