@@ -3,9 +3,12 @@
 # it from a local folder feed into the C# hosts, publishes them self-contained for win-x86 and
 # win-x64 and runs them under Wine (32-bit and 64-bit prefixes); builds a consumer for .NET
 # Framework per PlatformTarget (which DLLs the package's .targets copies) and for modern .NET as
-# AnyCPU without a RID (both runtime folders deployed). Needs the windows and
-# windows-x64 workflows to have run (their DLLs, drag_child.exe, the fake dxva2.dll and template
-# prefixes). Prints one line per step and check, and "N passed, M failed" last.
+# AnyCPU without a RID (both runtime folders deployed). Each host runs twice: its raw-binding
+# checks on one display, then the managed monitor API on three displays (dummy3; the console hosts
+# with a recording dxva2.dll planted beside them; the WinForms host prints the BENCH line of its
+# sliders). Needs the windows and windows-x64 workflows to have run (their DLLs, drag_child.exe,
+# the fake and planted dxva2.dll and template prefixes). Prints one line per step and check, and
+# "N passed, M failed" last.
 #
 #   tests/dotnet/run.sh [--skip-wine]     --skip-wine: package, restore and publish only
 set -u -o pipefail
