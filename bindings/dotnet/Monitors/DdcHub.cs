@@ -321,7 +321,6 @@ namespace Vemo.Interop.Monitors
             }
             catch (CallFailed failed)
             {
-                MonitorState m = op.Monitor;
                 if (IsInvalidHandle(failed.Error) && !op.Rebound)
                 {
                     op.Rebound = true;
