@@ -41,6 +41,8 @@ export interface OpenMonitorOptions {
   device?: string;
   /** Pick the physical monitor at this index when the display has several. */
   physicalIndex?: number;
+  /** Read every write back after the monitor's pause; a different value counts as a failed try. Default false. */
+  verify?: boolean;
   /** The host's own number for the monitor (kept by the library). Default 0. */
   index?: number;
 }
@@ -144,8 +146,14 @@ export class Layouts extends EventEmitter {
   once(event: 'close', listener: () => void): this;
 }
 
-/** Opens the monitor behind a display; one monitor is open at a time. */
+/** Opens the monitor behind a display; any number may be open at once. */
 export function openMonitor(options?: OpenMonitorOptions): Promise<Monitor>;
+/** Opens every DDC/CI monitor of the desktop (each physical monitor of each display). */
+export function monitors(): Promise<Monitor[]>;
+/** 'displayschange': the display list changed while monitors are open; the new list. */
+export function on(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): unknown;
+export function once(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): unknown;
+export function off(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): unknown;
 /** The displays with their DDC/CI state. */
 export function displays(): Promise<DisplayInfo[]>;
 /** Whether an active monitor of the build's maker is attached. */
