@@ -122,7 +122,7 @@ for arch in "${arches[@]}"; do
   (cd "$work/app" && timeout 300 npm install --silent --no-audit --no-fund --force --ignore-scripts \
     --omit=optional --prefer-offline "$koffi_tgz" "$prebuilt_tgz" "$tarball" >"$work/results/npm-install.log" 2>&1) ||
     { log "$arch: npm install failed:"; tail -n 20 "$work/results/npm-install.log"; exit 1; }
-  cp "$here"/*.test.js "$here"/helpers.js "$here"/bench.js "$work/app/test/"
+  cp "$here"/*.test.js "$here"/helpers.js "$here"/bench.js "$here"/three-displays.js "$work/app/test/"
   sed -n '/<!-- quick start -->/,/<!-- \/quick start -->/p' "$pkg/README.md" |
     sed '1,/^```js$/d; /^```$/,$d' >"$work/app/quickstart.js"
 
@@ -148,6 +148,20 @@ for arch in "${arches[@]}"; do
     rc=0
   fi
   cat "$work/results/suite.tap" 2>/dev/null | grep -E '^(not ok|ok|# (tests|pass|fail))' | sed "s/^/  [$arch] /"
+  # Three displays, each with its own fake monitor, outputs switched with xrandr mid-use.
+  set +e
+  (cd "$work/app" && bash "$run_wine" "${wine_opts[@]}" --setup dummy3 -- "$work/node/bin/node.exe" --test \
+    --test-force-exit --test-timeout=60000 --test-reporter=tap --test-reporter-destination="$(winpath "$work/results/three.tap")" \
+    test/three-displays.js >"$work/results/wine-three.log" 2>&1)
+  rc3=$?
+  set -e
+  grep -E '^(not ok|ok|# displayschange)' "$work/results/three.tap" 2>/dev/null | sed "s/^/  [$arch, three displays] /"
+  if [ $rc3 -ne 0 ]; then
+    log "$arch: the three-display run failed (exit $rc3):"
+    grep -v '^ *\(ok\|#\)' "$work/results/three.tap" 2>/dev/null | head -n 40
+    tail -n 20 "$work/results/wine-three.log"
+    rc=1
+  fi
   if [ $rc -ne 0 ]; then
     log "$arch: the suite failed (exit $rc); its output:"
     grep -v '^ *\(ok\|#\)' "$work/results/suite.tap" 2>/dev/null | head -n 80

@@ -44,6 +44,7 @@ module.exports = function create(dllFolder, callback, trace, post) {
   let gatesListedFor = null; // the monitor whose capabilities set the library's gate flags
   let watcherId = null; // the monitor whose display mode the foreground watcher writes
   let rebinds = 0;
+  let displayMessages = 0; // WM_DISPLAYCHANGE messages seen
   let lastDisplays = null;
   let nextPoll = 0;
 
@@ -307,6 +308,7 @@ module.exports = function create(dllFolder, callback, trace, post) {
     },
     // WM_DISPLAYCHANGE, or a resume from sleep: bind afresh before the next call.
     platformChanged(resumed) {
+      if (!resumed) ++displayMessages;
       unbind();
       if (monitors.size > 0) checkDisplays(resumed);
     },
@@ -338,7 +340,7 @@ module.exports = function create(dllFolder, callback, trace, post) {
       }
       monitors.delete(id);
     },
-    stats: () => ({ rebinds, open: monitors.size }),
+    stats: () => ({ rebinds, displayMessages, open: monitors.size }),
     displays: () => raw.displays(),
     makerAttached: () => raw.makerAttached(),
     teardown() {
