@@ -7,9 +7,12 @@
 #     internal name); MANIFEST adds the tools' application manifest (per-monitor v2 DPI awareness
 #     with the dpiAware fallback, supportedOS Windows 10/11, asInvoker), COMMON_CONTROLS its
 #     dependency on common controls v6.
-#   add_separate_symbols(TARGET)
-#     after linking, moves the DWARF debug information into symbols/<file>.debug of the build
-#     folder and strips the binary, which keeps a build id and a .gnu_debuglink naming that file.
+#   add_separate_symbols(TARGET [DEBUG_LEVEL -g|-g1] [ALSO LIBRARY...])
+#     compiles TARGET (and ALSO, static libraries of ours whose code it links) with debug
+#     information, -g by default (with local variables: the DLLs a host debugs) or -g1 (functions
+#     and line tables, much cheaper to compile: the tools); after linking, moves it into
+#     symbols/<file>.debug of the build folder and strips the binary, which keeps a build id and a
+#     .gnu_debuglink naming that file.
 #   add_msvc_import_library(TARGET DEF)
 #     <name>.lib beside the DLL: an import library in Microsoft's format (what link.exe and
 #     lld-link read), made from the .def by llvm-dlltool, beside mingw's lib<name>.dll.a.
@@ -76,14 +79,23 @@ function(add_binary_resources target)
   target_sources(${target} PRIVATE ${out}/version.rc)
 endfunction()
 
-# Debug information for every object of the Windows configuration (DWARF, for gdb and lldb), with
-# source paths relative to the repository, so that a debugger's source directory setting finds
-# them wherever the sources lie and no build machine's path ships.
-# (GCC takes the last map that matches: the build folder, inside the sources, becomes ".", the
-# compilation directory of every object, and a source file src/x.cpp is named so.)
-add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-g;-fdebug-prefix-map=${CMAKE_SOURCE_DIR}/=;-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.>")
+# Debug information as DWARF (for gdb, lldb, llvm-symbolizer), with source paths relative to the
+# repository, so that a debugger's source directory setting finds them wherever the sources lie
+# and no build machine's path ships. (GCC takes the last map that matches: the build folder,
+# inside the sources, becomes ".", the compilation directory of every object, and a source file
+# src/x.cpp is named so.)
+set(SHIPPED_DEBUG_PREFIX_MAPS -fdebug-prefix-map=${CMAKE_SOURCE_DIR}/=
+  -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 function(add_separate_symbols target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DEBUG_LEVEL" "ALSO")
+  if(NOT arg_DEBUG_LEVEL)
+    set(arg_DEBUG_LEVEL -g)
+  endif()
+  foreach(compiled ${target} ${arg_ALSO})
+    target_compile_options(${compiled} PRIVATE
+      "$<$<COMPILE_LANGUAGE:C,CXX>:${arg_DEBUG_LEVEL};${SHIPPED_DEBUG_PREFIX_MAPS}>")
+  endforeach()
   target_link_options(${target} PRIVATE -Wl,--build-id)
   set(debug ${SEPARATE_SYMBOLS_DIR}/$<TARGET_FILE_NAME:${target}>.debug)
   add_custom_command(TARGET ${target} POST_BUILD
