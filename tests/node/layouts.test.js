@@ -148,10 +148,15 @@ test('a process that exits with layouts enabled and a monitor bound releases eac
       process.exit(3);
     })();
   `);
-  const child = spawn(process.execPath, [script], { stdio: 'ignore', env: { ...process.env, ZONARA_DIMORA_TRACE: trace } });
+  // Output to a file: under Wine, x64 node.exe with koffi loaded on a worker ends with
+  // 0xC0000409 at process.exit when its stdout and stderr are the null device ('ignore').
+  const output = path.join(env.results, 'exit-child.txt');
+  const fd = fs.openSync(output, 'w');
+  const child = spawn(process.execPath, [script], { stdio: ['ignore', fd, fd], env: { ...process.env, ZONARA_DIMORA_TRACE: trace } });
   const timer = setTimeout(() => child.kill(), 20000);
   const code = await new Promise((resolve) => child.once('exit', resolve));
   clearTimeout(timer);
+  fs.closeSync(fd);
   assert.equal(code, 3, 'the child ended by its own exit, not by the bound');
   const lines = fs.readFileSync(trace, 'utf8').trim().split(/\r?\n/).sort();
   assert.deepEqual(lines, [
