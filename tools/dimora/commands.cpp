@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "common/paths.h"
 #include "displays.h"
 #include "dxva2_probe.h"
 #include "list_command.h"
@@ -29,7 +30,8 @@ using cli::Invocation;
 Result RunOn(const Display& display, const Invocation& inv) {
   std::wstring path;
   if (inv.command == cli::Command::Save || inv.command == cli::Command::Load) {
-    path = inv.all ? JoinPath(inv.path, ShortName(display.name) + L".json") : Widen(inv.path);
+    path = inv.all ? wintools::JoinPath(Widen(inv.path), ShortName(display.name) + L".json")
+                   : Widen(inv.path);
   }
   LoadedFile loaded;
   if (inv.command == cli::Command::Load) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "common/text.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ class ConsoleOutput final : public dimora::Output {
   }
 };
 
-std::string Utf8(const wchar_t* text) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size) - 1);
-  return out;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -38,7 +30,7 @@ int wmain(int argc, wchar_t** argv) {
   // application folder and the system directory only, never from the working folder.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(wintools::Narrow(argv[i]));
   ConsoleOutput output;
   return dimora::Run(args, output);
 }

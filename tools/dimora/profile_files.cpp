@@ -57,10 +57,4 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& text, std:
   return ok;
 }
 
-std::wstring JoinPath(const std::string& folder, const std::wstring& name) {
-  std::wstring path = Widen(folder);
-  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-  return path + name;
-}
-
 }  // namespace dimora

@@ -12,7 +12,5 @@ bool ReadProfileFile(const std::wstring& path, std::string* text, uint64_t* size
 // Writes a temporary file beside the target and renames it over the target once it is complete:
 // an existing profile is only ever replaced by a whole one.
 bool WriteFileAtomically(const std::wstring& path, const std::string& text, std::string* error);
-// `name` in `folder` (UTF-8), with one separator between them.
-std::wstring JoinPath(const std::string& folder, const std::wstring& name);
 
 }  // namespace dimora

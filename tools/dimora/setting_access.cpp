@@ -13,20 +13,13 @@ namespace {
 using cli::GetKind;
 using cli::SetKind;
 
-Access With(Access a, Get3 f) {
-  a.get3 = f;
-  return a;
-}
-Access With(Access a, Get2 f) {
-  a.get2 = f;
-  return a;
-}
-Access With(Access a, Set1 f) {
-  a.set1 = f;
-  return a;
-}
-Access With(Access a, Set0 f) {
-  a.set0 = f;
+// The row's getter or setter in the field of its kind; a null one leaves the row as it is.
+template <class F>
+Access With(Access a, F* f) {
+  if constexpr (std::is_convertible_v<F*, Get3>) a.get3 = f;
+  if constexpr (std::is_convertible_v<F*, Get2>) a.get2 = f;
+  if constexpr (std::is_convertible_v<F*, Set1>) a.set1 = f;
+  if constexpr (std::is_convertible_v<F*, Set0>) a.set0 = f;
   return a;
 }
 Access With(Access a, std::nullptr_t) { return a; }

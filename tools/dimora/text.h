@@ -1,5 +1,5 @@
-// Text of dimora's output: UTF-8 from and to the wide strings of Windows, numbers, rectangles and
-// the system's own wording of an error code.
+// Text of dimora's output: numbers, rectangles and the system's own wording of an error code; UTF-8
+// from and to the wide strings of Windows comes from the tools' common library.
 #pragma once
 
 #include <windows.h>
@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace dimora {
 
-std::string Narrow(std::wstring_view text);
-std::wstring Widen(std::string_view text);
+using wintools::Narrow;
+using wintools::Widen;
 std::string Hex(uint32_t value);  // "0x10"
 std::string Rect(const RECT& r);  // "left,top,right,bottom"
 inline std::string N(uint32_t value) { return std::to_string(value); }

@@ -69,16 +69,13 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string out(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-  }
-  return out;
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
+  std::printf("FAIL crashed after check \"%s\": exception 0x%08lx at %p\n", LastCheck().c_str(),
+              info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+  std::printf("%d passed, %d failed\n", Passed(), Failed() + 1);
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 std::string ToString(const RECT& r) {

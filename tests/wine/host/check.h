@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
+
 namespace wine_host {
 
 struct Options {
@@ -49,8 +51,10 @@ int Failed();
 const std::string& LastCheck();
 
 std::string Format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
-std::string Narrow(std::wstring_view text);  // UTF-8, for printing
-std::string ToString(const RECT& r);         // "(left,top,right,bottom)"
+using wintools::Narrow;               // UTF-8, for printing
+std::string ToString(const RECT& r);  // "(left,top,right,bottom)"
+// A crash in a check program: prints a FAIL line and the tally, ends the process with 3.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info);
 bool SameRect(const RECT& a, const RECT& b);
 
 }  // namespace wine_host

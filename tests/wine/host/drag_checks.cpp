@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/child_process.h"
 #include "library.h"
 
 namespace wine_host {
@@ -119,33 +120,18 @@ class Child {
   ~Child() { Stop(); }
 
   bool Start(const Options& options, DWORD step_ms, const std::vector<std::wstring>& script) {
-    static int serial = 0;
-    tag_ = std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
-    const std::wstring names[] = {L"drag_ready_" + tag_, L"drag_go_" + tag_, L"drag_done_" + tag_,
-                                  L"drag_stop_" + tag_};
-    ready_ = CreateEventW(nullptr, TRUE, FALSE, names[0].c_str());
-    go_ = CreateEventW(nullptr, FALSE, FALSE, names[1].c_str());
-    done_ = CreateEventW(nullptr, FALSE, FALSE, names[2].c_str());
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, names[3].c_str());
-    const std::wstring exe = JoinPath(options.exe_dir, kChildFile);
-    std::wstring command = L"\"" + exe + L"\" " + tag_;
-    for (const std::wstring& n : names) command += L" " + n;
-    command += L" " + std::to_wstring(step_ms);
-    for (const std::wstring& s : script) command += L" " + s;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!ready_ || !go_ || !done_ || !stop_ ||
-        !CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
+    std::vector<std::wstring> args;
+    const bool events = events_.Create(
+        L"drag", {{L"ready", true}, {L"go", false}, {L"done", false}, {L"stop", true}});
+    args.push_back(events_.tag());
+    args.insert(args.end(), events_.names().begin(), events_.names().end());
+    args.push_back(std::to_wstring(step_ms));
+    args.insert(args.end(), script.begin(), script.end());
+    if (!events || !process_.Start(JoinPath(options.exe_dir, kChildFile), args))
       return Check(false, "start drag_child.exe", Format("error %lu", GetLastError()));
-    }
-    process_ = info.hProcess;
-    CloseHandle(info.hThread);
-    HANDLE waits[] = {ready_, process_};
-    if (WaitForMultipleObjects(2, waits, FALSE, kChildReadyMs) != WAIT_OBJECT_0)
+    if (!wintools::WaitReady(events_.event(0), process_, kChildReadyMs))
       return Check(false, "start drag_child.exe", "its window did not come up");
-    window_ = FindWindowW(kChildClass, (L"drag " + tag_).c_str());
+    window_ = FindWindowW(kChildClass, (L"drag " + events_.tag()).c_str());
     if (window_ == nullptr) return Check(false, "find the child's window", "FindWindowW: none");
     return true;
   }
@@ -153,8 +139,8 @@ class Child {
   // Runs the script once and pumps until the child is done and its marker has arrived.
   bool Run(const std::string& what) {
     const LONG marks = InterlockedCompareExchange(&g_marks, 0, 0);
-    SetEvent(go_);
-    if (!PumpUntil(done_, kScriptMs, nullptr, 0))
+    SetEvent(events_.event(1));
+    if (!PumpUntil(events_.event(2), kScriptMs, nullptr, 0))
       return Check(false, what + ": the child ran its script", "no done signal");
     if (!PumpUntil(nullptr, kMarkMs, MarkAfter, marks))
       return Check(false, what + ": the child's marker event arrived", "none within 5 s");
@@ -165,19 +151,12 @@ class Child {
 
  private:
   void Stop() {
-    if (process_ != nullptr) {
-      SetEvent(stop_);
-      if (WaitForSingleObject(process_, kChildExitMs) != WAIT_OBJECT_0)
-        TerminateProcess(process_, 1);
-      CloseHandle(process_);
-    }
-    for (HANDLE h : {ready_, go_, done_, stop_})
-      if (h != nullptr) CloseHandle(h);
-    process_ = ready_ = go_ = done_ = stop_ = nullptr;
+    process_.Stop(events_.event(3), kChildExitMs);
+    events_.Close();
   }
 
-  std::wstring tag_;
-  HANDLE ready_ = nullptr, go_ = nullptr, done_ = nullptr, stop_ = nullptr, process_ = nullptr;
+  wintools::Handshake events_;  // ready, go, done, stop
+  wintools::ChildProcess process_;
   HWND window_ = nullptr;
 };
 

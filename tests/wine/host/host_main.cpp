@@ -13,6 +13,8 @@
 #include <string>
 
 #include "check.h"
+#include "common/console.h"
+#include "common/paths.h"
 #include "host_config.h"
 #include "library.h"
 
@@ -22,40 +24,10 @@ using namespace wine_host;
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitCrashed = 3;
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
-  if (size > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  }
-  return out;
-}
-
-std::wstring WindowsPath(std::wstring path) {
-  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-  for (wchar_t& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return path;
-}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-// A crash inside a DLL under test ends the run with a failure line, not a debugger or a hang.
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
-  std::printf("FAIL crashed after check \"%s\": exception 0x%08lx at %p\n", LastCheck().c_str(),
-              info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
-  std::printf("%d passed, %d failed\n", Passed(), Failed() + 1);
-  std::fflush(stdout);
-  TerminateProcess(GetCurrentProcess(), kExitCrashed);
-  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 int Usage() {
@@ -69,14 +41,13 @@ int Usage() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-  SetUnhandledExceptionFilter(ReportCrash);
+  // A crash inside a DLL under test ends the run with a failure line, not a debugger or a hang.
+  wintools::PrepareCheckProgram(ReportCrash);
 
   Options options;
   options.setup = Environment("WINE_E2E_SETUP");
   options.desktop = Environment("WINE_E2E_DESKTOP");
-  options.dll_dir = WindowsPath(Widen(WINE_HOST_DEFAULT_DLL_DIR));
+  options.dll_dir = wintools::WindowsPath(wintools::Widen(WINE_HOST_DEFAULT_DLL_DIR));
   options.exe_dir = DirectoryOf(ModulePath(nullptr));
   for (int i = 1; i < argc; ++i) {
     std::wstring arg = argv[i];
@@ -90,7 +61,7 @@ int wmain(int argc, wchar_t** argv) {
     } else if (arg == L"--desktop" && has_value) {
       options.desktop = Narrow(argv[++i]);
     } else if (arg == L"--dll-dir" && has_value) {
-      options.dll_dir = WindowsPath(argv[++i]);
+      options.dll_dir = wintools::WindowsPath(argv[++i]);
     } else if (options.group.empty() && !arg.empty() && arg[0] != L'-') {
       options.group = Narrow(arg);
     } else {

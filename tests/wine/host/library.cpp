@@ -104,27 +104,6 @@ HMODULE Library::ImportProvider(const char* dll_name) const {
   return nullptr;
 }
 
-std::wstring JoinPath(const std::wstring& dir, const wchar_t* file) {
-  if (dir.empty()) return file;
-  wchar_t last = dir.back();
-  return dir + (last == L'\\' || last == L'/' ? L"" : L"\\") + file;
-}
-
-std::wstring ModulePath(HMODULE module) {
-  wchar_t buffer[MAX_PATH * 4];
-  DWORD length = GetModuleFileNameW(module, buffer, static_cast<DWORD>(std::size(buffer)));
-  return std::wstring(buffer, length);
-}
-
-std::wstring DirectoryOf(const std::wstring& path) {
-  size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-bool FileExists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool SameFolder(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/paths.h"
 
 namespace wine_host {
 
@@ -60,10 +61,10 @@ class Library {
   HMODULE module_ = nullptr;
 };
 
-std::wstring JoinPath(const std::wstring& dir, const wchar_t* file);
-std::wstring ModulePath(HMODULE module);
-std::wstring DirectoryOf(const std::wstring& path);
-bool FileExists(const std::wstring& path);
+using wintools::DirectoryOf;
+using wintools::FileExists;
+using wintools::JoinPath;
+using wintools::ModulePath;
 // Threads of this process in a toolhelp snapshot (exact under Wine); -1 when none can be taken.
 int ThreadsOfThisProcess();
 // Folder paths compared as the file system does (letter case ignored).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/child_process.h"
 #include "library.h"
 
 namespace wine_host {
@@ -49,41 +50,27 @@ class Child {
   ~Child() { Stop(); }
 
   bool Start(const Options& options, const wchar_t* arrangement) {
-    static int serial = 0;
-    tag_ = std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
-    const std::wstring ready_name = L"placement_ready_" + tag_;
-    const std::wstring stop_name = L"placement_stop_" + tag_;
-    ready_ = CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str());
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, stop_name.c_str());
-    const std::wstring exe = JoinPath(options.exe_dir, kChildFile);
-    std::wstring command =
-        L"\"" + exe + L"\" " + arrangement + L" " + tag_ + L" " + ready_name + L" " + stop_name;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
     const std::string what =
         Format("start %s %s", Narrow(kChildFile).c_str(), Narrow(arrangement).c_str());
-    if (ready_ == nullptr || stop_ == nullptr ||
-        !CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!events_.Create(L"placement", {{L"ready", true}, {L"stop", true}}) ||
+        !process_.Start(JoinPath(options.exe_dir, kChildFile),
+                        {arrangement, events_.tag(), events_.names()[0], events_.names()[1]})) {
       return Check(false, what, Format("error %lu", GetLastError()));
     }
-    process_ = info.hProcess;
-    CloseHandle(info.hThread);
-    pid_ = info.dwProcessId;
-    HANDLE waits[] = {ready_, process_};
+    pid_ = process_.id();
+    HANDLE waits[] = {events_.event(0), process_.handle()};
     const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kChildReadyMs);
     if (woke != WAIT_OBJECT_0) {
-      DWORD code = 0;
-      GetExitCodeProcess(process_, &code);
-      return Check(false, what, Format("windows not ready (wait %lu, exit code %lu)", woke, code));
+      return Check(
+          false, what,
+          Format("windows not ready (wait %lu, exit code %lu)", woke, process_.ExitCode()));
     }
     return true;
   }
 
   // The child's window of that name; a failure line when it is missing.
   HWND Window(const wchar_t* name) const {
-    const std::wstring title = std::wstring(L"placement ") + name + L" " + tag_;
+    const std::wstring title = std::wstring(L"placement ") + name + L" " + events_.tag();
     HWND window = FindWindowW(kChildClass, title.c_str());
     DWORD owner_pid = 0;
     if (window != nullptr) GetWindowThreadProcessId(window, &owner_pid);
@@ -98,19 +85,12 @@ class Child {
 
  private:
   void Stop() {
-    if (process_ != nullptr) {
-      SetEvent(stop_);
-      if (WaitForSingleObject(process_, kChildExitMs) != WAIT_OBJECT_0)
-        TerminateProcess(process_, 1);
-      CloseHandle(process_);
-    }
-    if (ready_ != nullptr) CloseHandle(ready_);
-    if (stop_ != nullptr) CloseHandle(stop_);
-    process_ = ready_ = stop_ = nullptr;
+    process_.Stop(events_.event(1), kChildExitMs);
+    events_.Close();
   }
 
-  std::wstring tag_;
-  HANDLE ready_ = nullptr, stop_ = nullptr, process_ = nullptr;
+  wintools::Handshake events_;  // ready, stop
+  wintools::ChildProcess process_;
   DWORD pid_ = 0;
 };
 

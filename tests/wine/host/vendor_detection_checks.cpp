@@ -60,12 +60,6 @@ bool Detect(const std::wstring& path, const std::string& label, bool& found) {
   return true;
 }
 
-[[maybe_unused]] std::wstring Widen(const char* text) {
-  std::wstring out;
-  for (; *text != '\0'; ++text) out += static_cast<wchar_t>(*text);
-  return out;
-}
-
 void RunVendorDetection(const Options& options) {
   const std::vector<MonitorDevice> monitors = MonitorDevices();
   for (const MonitorDevice& m : monitors)
@@ -77,7 +71,7 @@ void RunVendorDetection(const Options& options) {
 
   // The default build's maker ID decides on the same rule; with the usual setting it is absent.
 #ifdef WINE_HOST_MAKER_PNP_ID
-  const std::wstring default_id = Widen(WINE_HOST_MAKER_PNP_ID);
+  const std::wstring default_id = wintools::Widen(WINE_HOST_MAKER_PNP_ID);
   const bool default_expected = Carries(monitors, default_id);
   bool found = false;
   if (Detect(JoinPath(options.dll_dir, L"Dimora_API.dll"),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/child_process.h"
 #include "dimora_session.h"
 #include "library.h"
 
@@ -77,37 +78,22 @@ class Child {
   ~Child() { Stop(); }
 
   bool Start(const Options& options, DWORD event) {
-    static int serial = 0;
-    const std::wstring tag =
-        std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
-    const std::wstring ready_name = L"foreground_ready_" + tag;
-    const std::wstring stop_name = L"foreground_stop_" + tag;
-    ready_ = CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str());
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, stop_name.c_str());
-    const std::wstring exe = JoinPath(options.exe_dir, kChildFile);
-    std::wstring command =
-        L"\"" + exe + L"\" " + Widen(Format("%lx", event)) + L" " + ready_name + L" " + stop_name;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (ready_ == nullptr || stop_ == nullptr ||
-        !CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!events_.Create(L"foreground", {{L"ready", true}, {L"stop", true}}) ||
+        !process_.Start(
+            JoinPath(options.exe_dir, kChildFile),
+            {wintools::Widen(Format("%lx", event)), events_.names()[0], events_.names()[1]})) {
       return Check(false, "start Foreground_Child.exe", Format("error %lu", GetLastError()));
     }
-    process_ = info.hProcess;
-    CloseHandle(info.hThread);
-    pid_ = info.dwProcessId;
+    pid_ = process_.id();
     // Pump while waiting: the child's event may wait for this thread to take it.
     bool ready = false;
     Pump(kChildReadyMs, [&] {
-      ready = WaitForSingleObject(ready_, 0) == WAIT_OBJECT_0;
-      return ready || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+      ready = wintools::Signalled(events_.event(0));
+      return ready || process_.Exited();
     });
     if (!ready) {
-      DWORD code = 0;
-      GetExitCodeProcess(process_, &code);
-      return Check(false, "Foreground_Child.exe raised its event", Format("exit code %lu", code));
+      return Check(false, "Foreground_Child.exe raised its event",
+                   Format("exit code %lu", process_.ExitCode()));
     }
     return true;
   }
@@ -121,28 +107,21 @@ class Child {
   }
 
   void Stop() {
-    if (process_ != nullptr) {
-      SetEvent(stop_);
+    if (process_.handle() != nullptr) {
+      SetEvent(events_.event(1));
       // Pump while it ends: what its windows send on the way out must not wait for this thread.
-      Pump(kChildExitMs, [&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; });
-      if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
-      DWORD code = 0;
-      GetExitCodeProcess(process_, &code);
-      if (code == kExitNotForeground)
+      Pump(kChildExitMs, [&] { return process_.Exited(); });
+      if (!process_.Exited()) process_.Terminate(1);
+      if (process_.ExitCode() == kExitNotForeground)
         Note("Foreground_Child.exe did not see its window foreground");
-      CloseHandle(process_);
+      process_.Close();
     }
-    if (ready_ != nullptr) CloseHandle(ready_);
-    if (stop_ != nullptr) CloseHandle(stop_);
-    process_ = ready_ = stop_ = nullptr;
+    events_.Close();
   }
 
  private:
-  static std::wstring Widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-  }
-
-  HANDLE ready_ = nullptr, stop_ = nullptr, process_ = nullptr;
+  wintools::Handshake events_;  // ready, stop
+  wintools::ChildProcess process_;
   DWORD pid_ = 0;
 };
 

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
+#include "common/paths.h"
 #include "host_config.h"
 #include "library.h"
 #include "soak.h"
@@ -33,7 +35,6 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitCrashed = 3;
 // Growth of working set and of pagefile usage allowed from the first checkpoint to the last.
 constexpr SIZE_T kMemoryGrowthBound = 1024 * 1024;
 constexpr DWORD kThreadsBackMs = 3000;
@@ -59,33 +60,6 @@ struct Checkpoint {
   Memory memory;
   DWORD elapsed_ms;
 };
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
-  if (size > 0)
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-std::wstring WindowsPath(std::wstring path) {
-  if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-  for (wchar_t& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
-}
-
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
-  std::printf("FAIL crashed after check \"%s\": exception 0x%08lx at %p\n",
-              wine_host::LastCheck().c_str(), info->ExceptionRecord->ExceptionCode,
-              info->ExceptionRecord->ExceptionAddress);
-  std::printf("%d passed, %d failed\n", wine_host::Passed(), wine_host::Failed() + 1);
-  std::fflush(stdout);
-  TerminateProcess(GetCurrentProcess(), kExitCrashed);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
 
 long Kib(SIZE_T bytes) { return static_cast<long>(bytes / 1024); }
 long DeltaKib(SIZE_T now, SIZE_T then) {
@@ -226,11 +200,9 @@ int Run(const Options& options) {
 
 int wmain(int argc, wchar_t** argv) {
   using namespace soak;
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-  SetUnhandledExceptionFilter(ReportCrash);
+  wintools::PrepareCheckProgram(wine_host::ReportCrash);
   Options options;
-  options.dll_dir = WindowsPath(Widen(WINE_HOST_DEFAULT_DLL_DIR));
+  options.dll_dir = wintools::WindowsPath(wintools::Widen(WINE_HOST_DEFAULT_DLL_DIR));
   options.exe_dir = wine_host::DirectoryOf(wine_host::ModulePath(nullptr));
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
@@ -242,12 +214,12 @@ int wmain(int argc, wchar_t** argv) {
     } else if (arg == L"--rounds" && has_value) {
       options.rounds = _wtoi(argv[++i]);
     } else if (arg == L"--xrandr-dir" && has_value) {
-      options.xrandr_dir = WindowsPath(argv[++i]);
+      options.xrandr_dir = wintools::WindowsPath(argv[++i]);
       options.display_fault = true;
     } else if (arg == L"--faults" && has_value) {
       options.faults = Narrow(argv[++i]);
     } else if (arg == L"--dll-dir" && has_value) {
-      options.dll_dir = WindowsPath(argv[++i]);
+      options.dll_dir = wintools::WindowsPath(argv[++i]);
     } else {
       std::printf(
           "usage: soak.exe [--short] [--rounds N] [--faults LIST] [--xrandr-dir DIR] "

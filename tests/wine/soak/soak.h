@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/child_process.h"
 #include "library.h"
 
 namespace soak {
@@ -62,45 +63,58 @@ using wine_host::ThreadsOfThisProcess;
 
 // ---- second processes ----
 
-// drag_child.exe with one script, played each time Run is called.
-class DragChild {
+// A second process steered through four named events: it signals `ready` once it is up, runs
+// one round on each `go` and signals `done` after it, and ends on `stop`.
+class Child {
  public:
-  DragChild() = default;
-  DragChild(const DragChild&) = delete;
-  DragChild& operator=(const DragChild&) = delete;
-  ~DragChild() { Stop(); }
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { Stop(); }
 
+  // Ends the process: its stop event, a bounded wait while pumping, then TerminateProcess.
+  void Stop();
+  HANDLE process() const { return process_.handle(); }
+
+ protected:
+  // Creates the events and starts `file` from the exe folder with `before`, the events' names and
+  // `after` on its command line (with `tag_first`, the events' tag before all of them).
+  bool Launch(const Options& options, const wchar_t* file, bool tag_first,
+              const std::vector<std::wstring>& after);
+  HANDLE ready() const { return events_.event(0); }
+  HANDLE go() const { return events_.event(1); }
+  HANDLE done() const { return events_.event(2); }
+  HANDLE stop() const { return events_.event(3); }
+  const std::wstring& tag() const { return events_.tag(); }
+  bool running() const { return process_.handle() != nullptr; }
+  wintools::ChildProcess process_;
+
+ private:
+  wintools::Handshake events_;
+};
+
+// drag_child.exe with one script, played each time Run is called.
+class DragChild : public Child {
+ public:
   bool Start(const Options& options, DWORD step_ms, const std::vector<std::wstring>& script);
   // Plays the script; with `marked`, also waits for the child's closing marker event.
   bool Run(bool marked);
   // Starts the script without waiting for it.
-  void Go() { SetEvent(go_); }
+  void Go() { SetEvent(go()); }
   // Ends the process at once (its windows go with it, no move/size end is raised).
   void Kill();
-  void Stop();
   HWND window() const { return window_; }
 
  private:
-  HANDLE ready_ = nullptr, go_ = nullptr, done_ = nullptr, stop_ = nullptr, process_ = nullptr;
   HWND window_ = nullptr;
 };
 
 // soak_listed.exe / soak_unlisted.exe: comes to the foreground and raises the event on each Raise.
-class AppChild {
+class AppChild : public Child {
  public:
-  AppChild() = default;
-  AppChild(const AppChild&) = delete;
-  AppChild& operator=(const AppChild&) = delete;
-  ~AppChild() { Stop(); }
-
   // With `once`, the child raises one event at start and ends at once.
   bool Start(const Options& options, const wchar_t* file, bool once);
   bool Raise();
-  HANDLE process() const { return process_; }
-  void Stop();
-
- private:
-  HANDLE ready_ = nullptr, go_ = nullptr, done_ = nullptr, stop_ = nullptr, process_ = nullptr;
 };
 
 // The marker hook: drag_child.exe raises EVENT_SYSTEM_DRAGDROPEND after a script's events.

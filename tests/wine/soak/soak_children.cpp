@@ -24,58 +24,17 @@ void CALLBACK MarkProc(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
   InterlockedIncrement(&g_marks);
 }
 
-std::wstring Tag() {
-  static int serial = 0;
-  return std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
-}
-
 // Wine's process creation itself fails now and then under load (ERROR_INTERNAL_ERROR from the
 // wineserver), which says nothing about the libraries: a start that fails is tried twice more,
 // and only a start that never succeeds is a failed check.
 constexpr int kSpawnTries = 3;
 constexpr DWORD kSpawnRetryMs = 500;
 
-bool Spawn(const std::wstring& exe, std::wstring command, HANDLE* process) {
-  DWORD error = 0;
-  for (int attempt = 0; attempt < kSpawnTries; ++attempt) {
-    if (attempt > 0) {
-      Note(Format("start %s failed with error %lu; trying again", Narrow(exe).c_str(), error));
-      Sleep(kSpawnRetryMs);
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    std::wstring line = command;  // CreateProcessW may write to its command line
-    if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &info)) {
-      CloseHandle(info.hThread);
-      *process = info.hProcess;
-      return true;
-    }
-    error = GetLastError();
-  }
-  return Check(false, "start " + Narrow(exe), Format("error %lu", error));
+void NoteRetry(const std::wstring& exe, DWORD error) {
+  Note(Format("start %s failed with error %lu; trying again", Narrow(exe).c_str(), error));
 }
 
-// Ends a child: its stop event, a bounded wait while pumping (what its windows send on the way out
-// must not wait for this thread), then TerminateProcess.
-void EndChild(HANDLE& process, HANDLE stop) {
-  if (process == nullptr) return;
-  if (stop != nullptr) SetEvent(stop);
-  PumpUntil(kChildExitMs, [&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; });
-  if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) TerminateProcess(process, 1);
-  CloseHandle(process);
-  process = nullptr;
-}
-
-void CloseAll(std::initializer_list<HANDLE*> handles) {
-  for (HANDLE* h : handles) {
-    if (*h != nullptr) CloseHandle(*h);
-    *h = nullptr;
-  }
-}
-
-bool Signalled(HANDLE h) { return WaitForSingleObject(h, 0) == WAIT_OBJECT_0; }
+using wintools::Signalled;
 
 }  // namespace
 
@@ -104,87 +63,86 @@ void RemoveMarkHook() {
 
 LONG Marks() { return InterlockedCompareExchange(&g_marks, 0, 0); }
 
+// ---- Child ----
+
+bool Child::Launch(const Options& options, const wchar_t* file, bool tag_first,
+                   const std::vector<std::wstring>& after) {
+  Stop();
+  const std::string name = Narrow(file);
+  if (!events_.Create(std::wstring(L"soak_") + (tag_first ? L"drag" : L"app"),
+                      {{L"ready", true}, {L"go", false}, {L"done", false}, {L"stop", true}}))
+    return Check(false, name + "'s events");
+  std::vector<std::wstring> args;
+  if (tag_first) args.push_back(events_.tag());
+  args.insert(args.end(), events_.names().begin(), events_.names().end());
+  args.insert(args.end(), after.begin(), after.end());
+  wintools::StartOptions start;
+  start.tries = kSpawnTries;
+  start.retry_ms = kSpawnRetryMs;
+  start.on_retry = NoteRetry;
+  const std::wstring exe = wine_host::JoinPath(options.exe_dir, file);
+  if (!process_.Start(exe, args, start))
+    return Check(false, "start " + Narrow(exe), Format("error %lu", process_.error()));
+  return true;
+}
+
+void Child::Stop() {
+  if (running()) {
+    SetEvent(stop());
+    PumpUntil(kChildExitMs, [&] { return process_.Exited(); });
+    if (!process_.Exited()) process_.Terminate(1);
+    process_.Close();
+  }
+  events_.Close();
+}
+
 // ---- DragChild ----
 
 bool DragChild::Start(const Options& options, DWORD step_ms,
                       const std::vector<std::wstring>& script) {
-  Stop();
-  const std::wstring tag = Tag();
-  const std::wstring names[] = {L"soak_drag_ready_" + tag, L"soak_drag_go_" + tag,
-                                L"soak_drag_done_" + tag, L"soak_drag_stop_" + tag};
-  ready_ = CreateEventW(nullptr, TRUE, FALSE, names[0].c_str());
-  go_ = CreateEventW(nullptr, FALSE, FALSE, names[1].c_str());
-  done_ = CreateEventW(nullptr, FALSE, FALSE, names[2].c_str());
-  stop_ = CreateEventW(nullptr, TRUE, FALSE, names[3].c_str());
-  if (!ready_ || !go_ || !done_ || !stop_) return Check(false, "drag_child.exe's events");
-  const std::wstring exe = wine_host::JoinPath(options.exe_dir, kDragChildFile);
-  std::wstring command = L"\"" + exe + L"\" " + tag;
-  for (const std::wstring& n : names) command += L" " + n;
-  command += L" " + std::to_wstring(step_ms);
-  for (const std::wstring& s : script) command += L" " + s;
-  if (!Spawn(exe, command, &process_)) return false;
-  HANDLE waits[] = {ready_, process_};
-  if (WaitForMultipleObjects(2, waits, FALSE, kChildReadyMs) != WAIT_OBJECT_0)
+  window_ = nullptr;
+  std::vector<std::wstring> after = {std::to_wstring(step_ms)};
+  after.insert(after.end(), script.begin(), script.end());
+  if (!Launch(options, kDragChildFile, true, after)) return false;
+  if (!wintools::WaitReady(ready(), process_, kChildReadyMs))
     return Check(false, "drag_child.exe's window came up");
-  window_ = FindWindowW(kDragChildClass, (L"drag " + tag).c_str());
+  window_ = FindWindowW(kDragChildClass, (L"drag " + tag()).c_str());
   return Check(window_ != nullptr, "find drag_child.exe's window");
 }
 
 bool DragChild::Run(bool marked) {
-  if (process_ == nullptr) return false;
+  if (!running()) return false;
   const LONG marks = Marks();
-  SetEvent(go_);
-  if (!PumpUntil(kScriptMs, [&] { return Signalled(done_); })) return false;
+  SetEvent(go());
+  if (!PumpUntil(kScriptMs, [&] { return Signalled(done()); })) return false;
   return !marked || PumpUntil(kMarkMs, [&] { return Marks() > marks; });
 }
 
 void DragChild::Kill() {
-  if (process_ == nullptr) return;
-  TerminateProcess(process_, 1);
-  WaitForSingleObject(process_, kChildExitMs);
-}
-
-void DragChild::Stop() {
-  EndChild(process_, stop_);
-  CloseAll({&ready_, &go_, &done_, &stop_});
-  window_ = nullptr;
+  if (!running()) return;
+  process_.Terminate(1);
+  process_.WaitForExit(kChildExitMs);
 }
 
 // ---- AppChild ----
 
 bool AppChild::Start(const Options& options, const wchar_t* file, bool once) {
-  Stop();
-  const std::wstring tag = Tag();
-  const std::wstring names[] = {L"soak_app_ready_" + tag, L"soak_app_go_" + tag,
-                                L"soak_app_done_" + tag, L"soak_app_stop_" + tag};
-  ready_ = CreateEventW(nullptr, TRUE, FALSE, names[0].c_str());
-  go_ = CreateEventW(nullptr, FALSE, FALSE, names[1].c_str());
-  done_ = CreateEventW(nullptr, FALSE, FALSE, names[2].c_str());
-  stop_ = CreateEventW(nullptr, TRUE, FALSE, names[3].c_str());
-  if (!ready_ || !go_ || !done_ || !stop_) return Check(false, "the application child's events");
-  const std::wstring exe = wine_host::JoinPath(options.exe_dir, file);
-  std::wstring command = L"\"" + exe + L"\"";
-  for (const std::wstring& n : names) command += L" " + n;
-  if (once) command += L" once";
-  if (!Spawn(exe, command, &process_)) return false;
+  std::vector<std::wstring> after;
+  if (once) after.push_back(L"once");
+  if (!Launch(options, file, false, after)) return false;
   if (once) return true;  // it may be gone before anything could wait for it
   // Pumping: the child's window may send to this thread while it comes up.
-  if (!PumpUntil(kChildReadyMs, [&] { return Signalled(ready_) || Signalled(process_); }) ||
-      !Signalled(ready_)) {
+  if (!PumpUntil(kChildReadyMs, [&] { return Signalled(ready()) || process_.Exited(); }) ||
+      !Signalled(ready())) {
     return Check(false, Narrow(file) + " came up");
   }
   return true;
 }
 
 bool AppChild::Raise() {
-  if (process_ == nullptr) return false;
-  SetEvent(go_);
-  return PumpUntil(kRaiseMs, [&] { return Signalled(done_); });
-}
-
-void AppChild::Stop() {
-  EndChild(process_, stop_);
-  CloseAll({&ready_, &go_, &done_, &stop_});
+  if (!running()) return false;
+  SetEvent(go());
+  return PumpUntil(kRaiseMs, [&] { return Signalled(done()); });
 }
 
 // ---- display agent ----
@@ -203,24 +161,26 @@ bool Xrandr(const Options& options, const std::string& args) {
     return Check(false, "xrandr " + args, "no DISPLAY in the environment");
   DeleteFileW(reply.c_str());
   const std::string text = std::string(display) + "\n" + args + "\n";
-  HANDLE file = CreateFileW(staging.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return Check(false, "xrandr " + args, Format("cannot write the request: %lu", GetLastError()));
-  DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  {
+    const wintools::UniqueKernelHandle file(CreateFileW(
+        staging.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+      return Check(false, "xrandr " + args,
+                   Format("cannot write the request: %lu", GetLastError()));
+    DWORD written = 0;
+    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
   if (!MoveFileExW(staging.c_str(), request.c_str(), MOVEFILE_REPLACE_EXISTING))
     return Check(false, "xrandr " + args, Format("cannot place the request: %lu", GetLastError()));
   if (!PumpUntil(kXrandrMs, [&] { return wine_host::FileExists(reply); }))
     return Check(false, "xrandr " + args, "the display agent did not answer (is it running?)");
   char code[16] = {};
-  file = CreateFileW(reply.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD got = 0;
-  if (file != INVALID_HANDLE_VALUE) {
-    ReadFile(file, code, sizeof code - 1, &got, nullptr);
-    CloseHandle(file);
+  {
+    const wintools::UniqueKernelHandle file(CreateFileW(reply.c_str(), GENERIC_READ,
+                                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) ReadFile(file.get(), code, sizeof code - 1, &got, nullptr);
   }
   DeleteFileW(reply.c_str());
   return Check(atoi(code) == 0 && got > 0, "xrandr " + args, Format("exit code %s", code));

@@ -29,11 +29,10 @@ constexpr uint32_t kWriteLatencyMs = 50;
 constexpr double kSelectDelayMs = 50;  // the library's pause after a page select
 constexpr double kSerialDelayMs = 50;  // dimora's pause in its serial-number run
 
-
-std::string TempFile(const wchar_t* name) { return Utf8(TempPath(name)); }
+std::string TempFile(const wchar_t* name) { return Narrow(TempPath(name)); }
 
 bool WriteText(const std::string& path, const std::string& text) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
@@ -123,7 +122,7 @@ Traffic ReadTraffic(uint32_t read_ms, uint32_t write_ms) {
 int WritesInLog() { return ReadTraffic(0, 0).total_writes; }
 
 std::optional<dimora::profile::Profile> ReadProfile(const std::string& path) {
-  dimora::profile::Parsed parsed = dimora::profile::Parse(ReadFileText(Wide(path)));
+  dimora::profile::Parsed parsed = dimora::profile::Parse(ReadFileText(Widen(path)));
   return parsed.profile;
 }
 
@@ -187,12 +186,12 @@ void CheckRoundTrip() {
   Check(r.status == kExitOk && Contains(r.out, "saved ") && r.err.empty(), "save FILE",
         Describe(r));
   const auto saved = ReadProfile(file);
-  if (!Check(saved.has_value(), "the saved profile reads back", ReadFileText(Wide(file)))) return;
+  if (!Check(saved.has_value(), "the saved profile reads back", ReadFileText(Widen(file)))) return;
   CheckEq(static_cast<int>(saved->settings.size()), 18,
           "the profile holds the 18 restorable settings the default fake offers");
   Check(saved->serial.has_value() && Contains(*saved->serial, "3000.41-3001.41"),
         "the profile holds the serial number as read", saved->serial.value_or("none"));
-  Check(!FileExists(Wide(file + ".tmp")) && CountOf(ReadFileText(Wide(file)), "\"name\"") == 18,
+  Check(!FileExists(Widen(file + ".tmp")) && CountOf(ReadFileText(Widen(file)), "\"name\"") == 18,
         "no temporary file is left beside the profile");
   bool no_actions = true;
   for (const auto& e : saved->settings) {
@@ -256,19 +255,19 @@ void CheckSaveEdges() {
         "save leaves out the page E0 items the capabilities do not list", Describe(r));
 
   // A failed read: no profile, and the one already there stays as it was.
-  const std::string before = ReadFileText(Wide(file));
+  const std::string before = ReadFileText(Widen(file));
   FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0x62, 1);
   r = Run({"save", file});
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(Wide(file + ".tmp*").c_str(), &found);
+  HANDLE search = FindFirstFileW(Widen(file + ".tmp*").c_str(), &found);
   const bool temp_left = search != INVALID_HANDLE_VALUE;
   if (temp_left) FindClose(search);
   Check(r.status == 1 && Contains(r.err, "reading volume failed") &&
-            Contains(r.err, "no profile was written") && ReadFileText(Wide(file)) == before &&
+            Contains(r.err, "no profile was written") && ReadFileText(Widen(file)) == before &&
             !temp_left,
         "a save whose read fails keeps the existing profile and leaves no temporary file",
         Describe(r));
-  DeleteFileW(Wide(file).c_str());
+  DeleteFileW(Widen(file).c_str());
 }
 
 void CheckBadProfiles() {
@@ -320,7 +319,7 @@ void CheckBadProfiles() {
                      "\"problems\":[{\"line\":1,\"column\":56,\"message\":\"expected an "
                      "array for \\\"settings\\\", got number\"}]"),
         "a bad profile with --json: the error as JSON on stderr", Describe(r));
-  DeleteFileW(Wide(file).c_str());
+  DeleteFileW(Widen(file).c_str());
 }
 
 void CheckForceDryRunAndFailures() {
@@ -392,8 +391,8 @@ void CheckForceDryRunAndFailures() {
             Contains(r.out, "skipped VCP E8: a page selector or data code"),
         "a dumpvcp profile with --force: its known codes restored, the others reported",
         Describe(r));
-  DeleteFileW(Wide(file).c_str());
-  DeleteFileW(Wide(text).c_str());
+  DeleteFileW(Widen(file).c_str());
+  DeleteFileW(Widen(text).c_str());
 }
 
 void CheckRelativeSet() {
@@ -444,7 +443,7 @@ void BenchRestore() {
   // Only a bound that catches a hang or a wasted exchange, not a timing target.
   Check(elapsed < t.floor_ms * 1.5 + 1000, "the restore takes about its floor",
         Format("%.1f ms for a floor of %.1f ms", elapsed, t.floor_ms));
-  DeleteFileW(Wide(file).c_str());
+  DeleteFileW(Widen(file).c_str());
 }
 
 void RunProfilesGroup(const wine_host::Options&) {
@@ -482,8 +481,8 @@ void RunDisplaysGroup(const wine_host::Options&) {
 
   const std::string folder = TempFile(L"profiles");
   r = Run({"save", "--all", folder});
-  Check(r.status == kExitOk && FileExists(Wide(folder + "\\DISPLAY1.json")) &&
-            FileExists(Wide(folder + "\\DISPLAY2.json")),
+  Check(r.status == kExitOk && FileExists(Widen(folder + "\\DISPLAY1.json")) &&
+            FileExists(Widen(folder + "\\DISPLAY2.json")),
         "save --all DIR writes DISPLAY1.json and DISPLAY2.json", Describe(r));
   ChangeThree(0);
   ChangeThree(1);
@@ -495,8 +494,8 @@ void RunDisplaysGroup(const wine_host::Options&) {
 
   // Each profile belongs to its monitor: swapped, both are refused.
   const std::string one = folder + "\\DISPLAY1.json", two = folder + "\\DISPLAY2.json";
-  const std::string text_one = ReadFileText(Wide(one));
-  WriteText(one, ReadFileText(Wide(two)));
+  const std::string text_one = ReadFileText(Widen(one));
+  WriteText(one, ReadFileText(Widen(two)));
   WriteText(two, text_one);
   r = Run({"load", "--all", folder, "--json"});
   Check(r.status == kExitOtherMonitor && CountOf(r.out, "\"status\": 5") == 3,
@@ -515,9 +514,9 @@ void RunDisplaysGroup(const wine_host::Options&) {
             Contains(r.out, "\"current\": 60"),
         "get --all --json: one entry per display", Describe(r));
   CheckEq(FakeDdc_LiveHandleCount(), 0, "--all releases every binding");
-  DeleteFileW(Wide(one).c_str());
-  DeleteFileW(Wide(two).c_str());
-  RemoveDirectoryW(Wide(folder).c_str());
+  DeleteFileW(Widen(one).c_str());
+  DeleteFileW(Widen(two).c_str());
+  RemoveDirectoryW(Widen(folder).c_str());
 }
 
 const wine_host::GroupRegistration kDisplays("dimora_displays", "dimora --all on two displays",

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
+#include "common/paths.h"
+#include "common/text.h"
+
 namespace tools_check {
 
 // Paths given on the command line (Unix paths are reached through drive Z:).
@@ -33,7 +37,7 @@ ProcessResult RunTool(const wchar_t* exe, const std::vector<std::wstring>& args,
 
 // A tool left running: started with the arguments, stdout and stderr to files.
 struct Running {
-  HANDLE process = nullptr;
+  wintools::ChildProcess process;
   DWORD id = 0;
   std::wstring out_path, err_path;
 };
@@ -44,12 +48,11 @@ bool WaitTool(Running& running, DWORD timeout_ms, DWORD* exit_code);
 // Starts a Unix program through Wine (no handle comes back: poll for what it writes).
 bool StartUnix(const std::vector<std::string>& argv);
 
-std::wstring WindowsPath(const std::string& unix_or_windows);  // "/x/y" -> "Z:\x\y"
 std::string ReadFileText(const std::wstring& path);  // whole file, '\r' removed; "" if none
-bool FileExists(const std::wstring& path);
-std::wstring TempPath(const wchar_t* name);  // a fresh file name in %TEMP%
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& text);
+std::wstring TempPath(const wchar_t* name);          // a fresh file name in %TEMP%
+using wintools::FileExists;
+using wintools::Narrow;
+using wintools::Widen;
 bool Contains(const std::string& text, const std::string& part);
 
 }  // namespace tools_check

@@ -150,8 +150,7 @@ void CheckDropPicture(const Probes& probes, HWND dragged) {
   const std::string& shot = GetPaths().screenshot;
   if (shot.empty() || GetPaths().capture_script.empty()) return;
   if (dragged != nullptr) {
-    SetWindowPos(dragged, nullptr, -4000, -4000, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dragged, nullptr, -4000, -4000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   const std::string png = shot.substr(0, shot.rfind('.')) + "_after_drop.png";
   const std::vector<POINT> points = probes.All();

@@ -74,7 +74,7 @@ bool WaitFile(const std::wstring& path, DWORD timeout_ms) {
 // the picture (a folder both sides reach by the same path).
 bool Pixels(const std::string& png, const std::vector<POINT>& points, std::vector<Rgb>* out) {
   const std::string result = png + ".pixels.txt";  // named after the picture: never shared
-  const std::wstring result_path = WindowsPath(result);
+  const std::wstring result_path = wintools::WindowsPath(Widen(result));
   DeleteFileW(result_path.c_str());
   DeleteFileW((result_path + L".failed").c_str());
   std::vector<std::string> argv = {"/bin/sh", GetPaths().capture_script, "pixels", png, result};
@@ -104,7 +104,7 @@ std::string Text(const Rgb& c) { return Format("(%d, %d, %d)", c.r, c.g, c.b); }
 
 bool TakeShot(const std::string& png, const std::vector<POINT>& points, std::vector<Rgb>* pixels,
               std::string* failure) {
-  const std::wstring png_path = WindowsPath(png);
+  const std::wstring png_path = wintools::WindowsPath(Widen(png));
   DeleteFileW(png_path.c_str());
   DeleteFileW((png_path + L".failed").c_str());
   const bool started = StartUnix({"/bin/sh", GetPaths().capture_script, "shot", png});

@@ -71,11 +71,11 @@ void RunTour(const std::wstring& log_path) {
     for (int i = 1; i <= kTourSteps; ++i) {
       const LONG x = from.x + (stop.cursor.x - from.x) * i / kTourSteps;
       const LONG y = from.y + (stop.cursor.y - from.y) * i / kTourSteps;
-      script.push_back(Wide(Format("to:%ld,%ld", x, y)));
+      script.push_back(Widen(Format("to:%ld,%ld", x, y)));
     }
     for (int t = 0; t < kTourHoldMs; t += kStepMs) {
       const LONG d = t / kStepMs % 2 ? 0 : 4;
-      script.push_back(Wide(Format("to:%ld,%ld", stop.cursor.x + d, stop.cursor.y + d)));
+      script.push_back(Widen(Format("to:%ld,%ld", stop.cursor.x + d, stop.cursor.y + d)));
     }
     from = stop.cursor;
   }
@@ -144,8 +144,8 @@ void RunZonaraHostTourGroup(const wine_host::Options&) {
   const std::wstring log_path = TempPath(L"zonara_host_tour.log");
   Running host;
   if (!Check(StartTool(L"zonara-host.exe",
-                       {L"--template", Wide(Format("0=%d", kTourTemplates[0])), L"--template",
-                        Wide(Format("1=%d", kTourTemplates[1])), L"--log", log_path,
+                       {L"--template", Widen(Format("0=%d", kTourTemplates[0])), L"--template",
+                        Widen(Format("1=%d", kTourTemplates[1])), L"--log", log_path,
                         L"--exit-after-ms", L"90000"},
                        &host),
              "zonara-host.exe starts"))
