@@ -188,6 +188,17 @@ for rid in win-x86 win-x64; do
     [[ -f $exe ]] && cp "$exe" "$signed/runtimes/$rid/native/"
   done
 done
+# A package built with a certificate (scripts/sign.sh by the package preset) is signed already:
+# the baseline is its files without their signatures.
+already=0
+while IFS= read -r -d '' f; do
+  if osslsigncode extract-signature -in "$f" -out "$work/signature.der" >/dev/null 2>&1; then
+    osslsigncode remove-signature -in "$f" -out "$work/bare.bin" >/dev/null 2>&1 && mv -f "$work/bare.bin" "$f"
+    already=$((already + 1))
+  fi
+  rm -f "$work/signature.der"
+done < <(find "$signed" -type f \( -name '*.dll' -o -name '*.exe' \) -print0)
+[[ $already -gt 0 ]] && echo "NOTE $already PE files of the package are signed; the check signs them anew"
 cp -r "$signed" "$work/unsigned"
 password=throwaway-$RANDOM
 if ! openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -subj "/CN=MonitorUtilities test signing" \
