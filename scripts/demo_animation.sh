@@ -19,7 +19,6 @@ readonly MANIFEST=docs/demo/zonara-drag.sha256
 readonly MAX_BYTES=$((1024 * 1024))
 readonly MIN_FRAMES=6
 readonly FRAME_DELAY=100  # 1/100 s per frame; the last one stays twice as long
-readonly WIDTH=1280       # two 1920 x 1080 displays side by side, scaled to a third
 # What decides what the animation shows: the host that draws the zones and the highlight, the
 # drag and the templates it tours, the templates' geometry (as drawn from the library's code by
 # tools/template_pictures and itself checked against it) and this assembly.
@@ -28,10 +27,48 @@ readonly INPUTS=(
   tools/zonara-host/zone_box.cpp
   tools/zonara-host/zone_box.h
   tests/wine/tools/zonara_host_tour.cpp
+  tests/wine/tools/x_capture.sh
   docs/templates/template-08.svg
   docs/templates/template-03.svg
   scripts/demo_animation.sh
 )
+
+# One frame of the animation from a picture of both 1920 x 1080 displays: each display scaled to a
+# third, the two set apart on a dark ground and named, the cursor drawn where the tour put it
+# (frame-NN.cursor: "X Y"; the X server's pictures have none), and the tour's caption for the frame
+# (frame-NN.txt) below in a size that stays readable when the README shows the animation narrower,
+# beside the host's log window at full size (frame-NN.log: its rectangle on the desktop).
+readonly SCALE=3 DISPLAY_W=640 DISPLAY_H=360 GAP=28 PAD=12 LABEL_H=34 CAPTION_H=46
+readonly LOG_W=600 LOG_H=150  # the most of the log window shown, at full size
+readonly FONT=DejaVu-Sans FONT_BOLD=DejaVu-Sans-Bold
+compose_frame() {  # compose_frame FRAME.png OUT.png
+  local base=${1%.png} x y caption="" cursor=() log=() l t r b
+  local width=$((2 * PAD + 2 * DISPLAY_W + GAP)) height=$((LABEL_H + DISPLAY_H + LOG_H + 2 * PAD))
+  local right=$((PAD + DISPLAY_W + GAP))
+  if [[ -f $base.log ]] && read -r l t r b < <(tr -d '\r' <"$base.log") &&
+     [[ "$l$t$r$b" =~ ^[0-9]+$ ]] && ((r > l && b > t)); then
+    local w=$((r - l < LOG_W ? r - l : LOG_W)) h=$((b - t < LOG_H ? b - t : LOG_H))
+    log=(\( "$1" -crop "${w}x${h}+$l+$t" +repage -bordercolor '#5a6270' -border 1 \)
+      -geometry "+$right+$((LABEL_H + DISPLAY_H + PAD))" -composite)
+  fi
+  [[ -f $base.txt ]] && caption=$(tr -d '\r\n' <"$base.txt")
+  if [[ -f $base.cursor ]] && read -r x y < <(tr -d '\r' <"$base.cursor") && [[ $x =~ ^-?[0-9]+$ && $y =~ ^-?[0-9]+$ ]]; then
+    if ((x < 1920)); then x=$((PAD + x / SCALE)); else x=$((right + (x - 1920) / SCALE)); fi
+    y=$((LABEL_H + y / SCALE))
+    # An arrow pointer, white with a black edge, its tip on the hot spot.
+    cursor=(-fill white -stroke black -strokewidth 1.5 -draw "translate $x,$y polygon 0,0 0,22 5,17 9,26 13,24 9,16 16,16")
+  fi
+  convert -size "${width}x${height}" xc:'#1d2024' \
+    \( "$1" -crop 1920x1080+0+0 +repage -resize "${DISPLAY_W}x${DISPLAY_H}!" \) \
+    -geometry "+$PAD+$LABEL_H" -composite \
+    \( "$1" -crop 1920x1080+1920+0 +repage -resize "${DISPLAY_W}x${DISPLAY_H}!" \) \
+    -geometry "+$right+$LABEL_H" -composite \
+    -font "$FONT_BOLD" -pointsize 19 -fill '#e8e8e8' \
+    -annotate "+$PAD+$((LABEL_H - 10))" 'DISPLAY1' -annotate "+$right+$((LABEL_H - 10))" 'DISPLAY2' \
+    -font "$FONT" -pointsize 21 -fill '#ffd75e' \
+    -annotate "+$PAD+$((LABEL_H + DISPLAY_H + 34))" "$caption" \
+    "${log[@]}" "${cursor[@]}" "$2"
+}
 
 make_gif() {  # make_gif FRAMES_DIR OUT
   local frames=("$1"/frame-*.png)
@@ -39,10 +76,17 @@ make_gif() {  # make_gif FRAMES_DIR OUT
     echo "demo_animation: fewer than $MIN_FRAMES frames in $1" >&2
     return 1
   fi
-  local last=$((${#frames[@]} - 1))
+  local composed=() work i
+  work=$(mktemp -d)
+  for i in "${!frames[@]}"; do
+    composed+=("$work/$(basename "${frames[i]}")")
+    compose_frame "${frames[i]}" "${composed[i]}" || { rm -rf "$work"; return 1; }
+  done
+  local last=$((${#composed[@]} - 1))
   mkdir -p "$(dirname "$2")"
-  convert -delay "$FRAME_DELAY" "${frames[@]:0:last}" -delay $((2 * FRAME_DELAY)) "${frames[last]}" \
-    -resize "${WIDTH}x" +dither -colors 64 -layers Optimize -loop 0 "$2"
+  convert -delay "$FRAME_DELAY" "${composed[@]:0:last}" -delay $((2 * FRAME_DELAY)) "${composed[last]}" \
+    +dither -colors 64 -layers Optimize -loop 0 "$2"
+  rm -rf "$work"
 }
 
 case ${1:-} in

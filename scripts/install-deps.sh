@@ -9,7 +9,7 @@ packages=(
   libxrandr2:i386 libxinerama1:i386 libxi6:i386 libxcursor1:i386 libxcomposite1:i386
   libxfixes3:i386 libxrender1:i386 libxxf86vm1:i386
   xserver-xorg-core xserver-xorg-video-dummy
-  mono-mcs imagemagick zip unzip
+  mono-mcs imagemagick fonts-dejavu-core zip unzip
   nlohmann-json3-dev
   xcompmgr python3 python3-xlib
   # llvm-dlltool, lld-link and llvm-symbolizer (MSVC import libraries and host, symbols), signing

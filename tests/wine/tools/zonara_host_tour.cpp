@@ -3,6 +3,8 @@
 // these pictures (scripts/demo_animation.sh). This file is one of the animation's recorded inputs.
 #include <windows.h>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,32 @@ std::string FramePath(int index) {
   return Format("%s/frame-%02d.png", GetPaths().frames.c_str(), index);
 }
 
+// For the animation, beside frame-NN.png: frame-NN.txt, what it says under the frame, and
+// frame-NN.cursor, where the cursor is ("X Y"; the X server's pictures have no cursor in them),
+// and frame-NN.log, where the host's log window is ("LEFT TOP RIGHT BOTTOM"), shown enlarged.
+void Caption(int index, const std::string& text) {
+  const std::string base = Format("%s/frame-%02d", GetPaths().frames.c_str(), index);
+  if (FILE* f = std::fopen((base + ".txt").c_str(), "w")) {
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  POINT cursor{};
+  if (GetCursorPos(&cursor)) {
+    if (FILE* f = std::fopen((base + ".cursor").c_str(), "w")) {
+      std::fprintf(f, "%ld %ld\n", cursor.x, cursor.y);
+      std::fclose(f);
+    }
+  }
+  RECT log{};
+  HWND log_window = FindWindowW(nullptr, L"zonara-host");
+  if (log_window != nullptr && GetWindowRect(log_window, &log)) {
+    if (FILE* f = std::fopen((base + ".log").c_str(), "w")) {
+      std::fprintf(f, "%ld %ld %ld %ld\n", log.left, log.top, log.right, log.bottom);
+      std::fclose(f);
+    }
+  }
+}
+
 // The zone's corner farthest from the cursor: the dragged window hangs from the cursor.
 POINT FarCorner(const RECT& zone, const POINT& cursor) {
   const LONG x = cursor.x - zone.left < zone.right - cursor.x ? zone.right - 40 : zone.left + 40;
@@ -91,8 +119,10 @@ void RunTour(const std::wstring& log_path) {
   if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
             "drag_child.exe opens its window")) {
     Sleep(kSettleMs);
+    Caption(frame, "Before the drag: nothing drawn until a window moves");
     Check(TakeShot(FramePath(frame++), {}, &c, &failure), "a picture before the drag", failure);
     SetEvent(events.go);
+    std::string last_zone;
     for (const TourStop& stop : kTourStops) {
       RECT zone{};
       const std::string code = TourCode(stop, &zone);
@@ -111,6 +141,12 @@ void RunTour(const std::wstring& log_path) {
         break;
       Sleep(kSettleMs);
       const POINT probe = FarCorner(zone, stop.cursor);
+      const int tpl = kTourTemplates[stop.slot];
+      const std::string zone_number =
+          code.substr(std::to_string(stop.slot).size() + std::to_string(tpl).size());
+      last_zone = "zone " + zone_number + " of slot " + std::to_string(stop.slot);
+      Caption(frame, Format("callback \"%s\": slot %d, template %d, zone %s (the host fills it)",
+                            code.c_str(), stop.slot, tpl, zone_number.c_str()));
       const std::string png = FramePath(frame++);
       const bool taken = TakeShot(png, {probe}, &c, &failure);
       Check(taken && Highlighted(c[0]), "picture " + png + " shows zone " + code + " highlighted",
@@ -127,7 +163,12 @@ void RunTour(const std::wstring& log_path) {
               },
               &log),
           "the host logs 000 at the drop", log);
+    // After the button is up Wine puts its cursor back where the X pointer stayed; the picture
+    // shows it where the drop happened.
+    SetCursorPos(kTourStops[std::size(kTourStops) - 1].cursor.x,
+                 kTourStops[std::size(kTourStops) - 1].cursor.y);
     Sleep(kSettleMs);
+    Caption(frame, "callback \"000\" at the drop: the window fills " + last_zone);
     Check(TakeShot(FramePath(frame++), {}, &c, &failure), "a picture after the drop", failure);
   }
   SetEvent(events.stop);
