@@ -475,7 +475,7 @@ void PaintOverlay(HWND window, HDC dc) {
     InflateRect(&inner, -1, -1);
     FrameRect(dc, &inner, outline);  // kOutlinePx = 2 pixels
     RECT b = Badge(r);
-    if (!Reported(slot, zone)) FillRect(dc, &b, badge);
+    FillRect(dc, &b, badge);  // in the reported zone too: its number stays readable on the fill
     const std::wstring number = std::to_wstring(zone);
     DrawTextW(dc, number.c_str(), -1, &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }

@@ -54,9 +54,10 @@ struct Probes {
   POINT edge_bottom, beside_bottom;    // zone 1's bottom edge
   POINT edge_in_fill, beside_in_fill;  // zone 2's right edge, inside the highlight
   POINT badge_1;                       // the centre of zone 1, where its number is
+  POINT badge_2;  // zone 2, highlighted: in its number's badge (64 px), clear of the digit
   std::vector<POINT> All() const {
     return {fill,        fill_2,        fill_on_window, zone_1,         edge_right, beside_right,
-            edge_bottom, beside_bottom, edge_in_fill,   beside_in_fill, badge_1};
+            edge_bottom, beside_bottom, edge_in_fill,   beside_in_fill, badge_1,    badge_2};
   }
 };
 
@@ -75,6 +76,7 @@ Probes MakeProbes(const RECT& zone_1, const RECT& zone_2, const RECT& window) {
   p.edge_in_fill = {zone_2.right - 1, mid_y - 200};
   p.beside_in_fill = {zone_2.right - 10, mid_y - 200};
   p.badge_1 = {(zone_1.left + zone_1.right) / 2, (zone_1.top + zone_1.bottom) / 2};
+  p.badge_2 = {(zone_2.left + zone_2.right) / 2 + 26, (zone_2.top + zone_2.bottom) / 2 + 26};
   return p;
 }
 
@@ -89,7 +91,8 @@ enum Probe {
   kBesideBottom,
   kEdgeInFill,
   kBesideInFill,
-  kBadge1
+  kBadge1,
+  kBadge2
 };
 
 // The picture while the window is held in zone 2: highlight, outlines and the window through it.
@@ -135,6 +138,9 @@ void CheckDragPicture(const Probes& probes, const RECT& zone_2, const RECT& wind
             At(points[kBesideInFill], c[kBesideInFill]));
   Check(!Same(c[kBadge1], c[kZone1]), "zone 1's number badge is drawn at the zone's centre",
         At(points[kBadge1], c[kBadge1]) + " vs " + At(points[kZone1], c[kZone1]));
+  Check(!Same(c[kBadge2], c[kFill]) && !Same(c[kBadge2], c[kFillOnWindow]),
+        "the highlighted zone 2 keeps its number's badge",
+        At(points[kBadge2], c[kBadge2]) + " vs the fill " + At(points[kFill], c[kFill]));
   // Translucent: over the white window the highlight is still blue, and much lighter than over
   // the desktop. An opaque highlight would be the same colour at both points.
   Check(Highlighted(c[kFillOnWindow]) && Lighter(c[kFillOnWindow], c[kFill]),
