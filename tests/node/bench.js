@@ -232,7 +232,8 @@ async function sliders() {
     await Promise.all(sets);
     h.disable();
     const log = fake.log().filter((c) => c.op === 'SetMonitorBrightness');
-    const landed = Math.max(...log.map((c) => c.time)) + SET_MS - (log[0].time - SET_MS);
+    // The fake stamps a call when it answers: from the first write's start to the last one's end.
+    const landed = Math.max(...log.map((c) => c.time)) - (log[0].time - SET_MS);
     const writes = monitors.map((m, k) => log.filter((c) => c.monitor === k).length);
     const last = monitors.map((m, k) => fake.register(0x10, k).current);
     fake.setAccessLatency(0, 0);

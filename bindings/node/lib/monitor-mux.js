@@ -5,6 +5,7 @@
 // bound to it again when another monitor was bound. A rebind is a display search and the physical
 // monitors' handles, never a DDC/CI exchange.
 //
+// Writes of one setting coalesce in the queue: a write not tried yet takes the value of a later one.
 // Per monitor, the package keeps what a bind would lose: the capability result (read once, on
 // first need) and the three gated getters' answer. A failed exchange is tried again, up to
 // EXCHANGE_TRIES in all, each after a fresh bind (the handle may have gone stale with a display
@@ -71,7 +72,11 @@ module.exports = function create(dllFolder, callback, trace, post) {
     unbind();
     let bound;
     try {
-      bound = raw.bind(m.index, m.device, m.physical === undefined ? 0 : 1, m.physical ?? 0);
+      // Past the last physical monitor the library would bind the first one: only then does a
+      // rebind need the display's count (a display search of its own, the costly part).
+      const checked = opening || (m.physical ?? 0) > 0;
+      const bind = checked ? raw.bind : raw.rebind;
+      bound = bind(m.index, m.device, m.physical === undefined ? 0 : 1, m.physical ?? 0);
     } catch (error) {
       throw opening ? error : goneError(m);
     }
@@ -187,12 +192,41 @@ module.exports = function create(dllFolder, callback, trace, post) {
     return undefined;
   }
 
+  // A request answers for itself and for the writes it replaced.
   function answer(request, ok, resultOrError) {
-    if (ok) post({ type: 'result', id: request.id, ok: true, result: resultOrError });
-    else {
-      const e = resultOrError;
-      post({ type: 'result', id: request.id, ok: false, error: { name: e.name, message: e.message, code: e.code } });
+    for (const id of [request.id, ...(request.merged ?? [])]) {
+      if (ok) post({ type: 'result', id, ok: true, result: resultOrError });
+      else {
+        const e = resultOrError;
+        post({ type: 'result', id, ok: false, error: { name: e.name, message: e.message, code: e.code } });
+      }
     }
+  }
+
+  // The setting or VCP code a request reads or writes, or null.
+  function keyOf([op, target]) {
+    if (op === 'get' || op === 'set' || op === 'setWithin') return `setting:${target}`;
+    if (op === 'getVcp' || op === 'setVcp') return `vcp:${target}`;
+    return null;
+  }
+
+  // Slider coalescing: a write whose setting's latest queued request is a write of the same kind
+  // that has not been tried yet replaces that write's value instead of queueing behind it. Only
+  // writes whose value was checked against the monitor's maximum: a first write that must read the
+  // maximum itself (setWithin) is never replaced, so that its caller never fails for a later value.
+  function coalesce(m, request) {
+    const [op] = request.args;
+    if (op !== 'set' && op !== 'setVcp') return false;
+    const key = keyOf(request.args);
+    for (let i = m.queue.length - 1; i >= 0; --i) {
+      const queued = m.queue[i];
+      if (keyOf(queued.args) !== key) continue;
+      if (queued.args[0] !== op || queued.tries !== undefined || queued.verifying !== undefined) return false;
+      queued.args[queued.args.length - 1] = request.args[request.args.length - 1];
+      (queued.merged ??= []).push(request.id);
+      return true;
+    }
+    return false;
   }
 
   // One try of a monitor's request; a failed exchange goes back to the head of its queue until the
@@ -267,7 +301,7 @@ module.exports = function create(dllFolder, callback, trace, post) {
         }
         request.args = request.args.slice(1);
         request.due = 0;
-        enqueue(m, request);
+        if (!coalesce(m, request)) enqueue(m, request);
         return;
       }
       try {

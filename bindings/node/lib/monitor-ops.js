@@ -86,6 +86,13 @@ module.exports = function create(dllFolder, callback, trace) {
       const display = win32.displayMonitors().find((d) => d.device === device);
       return display === undefined ? -1 : physicalCount(dxva2, display.handle);
     },
+    // Binding again a monitor that bound before, with nothing checked on this side: the library's
+    // own display search fails when the display is not there.
+    rebind(index, device, select, physical) {
+      if (bound) api.FreePhysicalMonitor();
+      bound = api.init_MCCS(index, device, select, physical);
+      return bound;
+    },
     // The library's three gate flags from the bound monitor's capabilities.
     listGates: () => api.Monitor_Get_VCP_Support_List(),
     unbind() {

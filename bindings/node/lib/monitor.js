@@ -42,8 +42,8 @@ class Monitor extends EventEmitter {
   #closing = null;
   #watching = false;
   #maxima = new Map(); // key -> the maximum the monitor reported last
-  #keys = new Map(); // key -> { inflight, held, queued }
   #outstanding = new Set();
+  #learning = new Map(); // key -> calls waiting for the write that reads the maximum
 
   #id;
 
@@ -203,61 +203,38 @@ class Monitor extends EventEmitter {
     return promise;
   }
 
-  #state(key) {
-    let state = this.#keys.get(key);
-    if (state === undefined) {
-      state = { inflight: false, held: null, queued: [] };
-      this.#keys.set(key, state);
-    }
-    return state;
-  }
-
-  // A read goes out at once, unless a write of the same key is held back: then it follows it.
+  // Reads and writes go to the library thread at once; the monitor's queue there keeps their order,
+  // and a write that has not started yet is replaced by a later write of the same setting (slider
+  // coalescing), its caller settling with the write that replaced it. Only while the first write
+  // of a setting reads the monitor's maximum do the setting's later calls wait here, in order: then
+  // they go out at once, checked against the maximum it told.
   #read(key, send) {
-    const state = this.#state(key);
     const remember = (reply) => {
       this.#maxima.set(key, reply.maximum);
       return reply;
     };
-    if (state.held === null) return this.#track(send().then(remember));
-    return this.#track(new Promise((resolve, reject) => {
-      state.queued.push(() => send().then(remember).then(resolve, reject));
-    }));
+    return this.#track(this.#serial(key, false, () => send().then(remember)));
   }
 
-  // While a write of the key is in flight, later ones replace each other in one held slot; the
-  // held value goes out when the flight lands. Every replaced caller settles with the write that
-  // replaced it.
   #write(key, value, send) {
-    const state = this.#state(key);
-    if (!state.inflight) {
-      state.inflight = true;
-      return this.#track(this.#fly(key, state, send(value)));
-    }
-    if (state.held === null) state.held = { value, send, waiters: [] };
-    state.held.value = value;
-    state.held.send = send;
-    return this.#track(new Promise((resolve, reject) => state.held.waiters.push({ resolve, reject })));
+    const setting = SETTINGS.get(key);
+    const learning = setting !== undefined && setting.get !== 'None' && !this.#maxima.has(key);
+    return this.#track(this.#serial(key, learning, () => send(value)));
   }
 
-  #fly(key, state, flight) {
-    const landed = () => {
-      state.inflight = false;
-      const held = state.held;
-      state.held = null;
-      if (held !== null) {
-        state.inflight = true;
-        this.#fly(key, state, held.send(held.value)).then(
-          (r) => held.waiters.forEach((w) => w.resolve(r)),
-          (e) => held.waiters.forEach((w) => w.reject(e)),
-        );
-      }
-      const queued = state.queued;
-      state.queued = [];
-      queued.forEach((run) => run());
+  #serial(key, learning, start) {
+    const waiting = this.#learning.get(key);
+    if (waiting !== undefined) return new Promise((resolve, reject) => waiting.push(() => start().then(resolve, reject)));
+    if (!learning) return start();
+    const queue = [];
+    this.#learning.set(key, queue);
+    const call = start();
+    const release = () => {
+      this.#learning.delete(key);
+      for (const go of queue) go();
     };
-    flight.then(landed, landed);
-    return flight;
+    call.then(release, release);
+    return call;
   }
 }
 
