@@ -245,10 +245,427 @@ def def_file(d, library):
     return "".join(lines)
 
 
+
+def camel(name):
+    return "".join(part.capitalize() for part in name.split("-"))
+
+
+# --- C++: the public headers checked against the description ---
+
+def c_type(type_name, prefix):
+    if type_name == "text":
+        return f"const {prefix.lower()}_char16*"
+    if type_name == "callback":
+        return f"{prefix.capitalize()}NotifyCallback"
+    return type_name
+
+
+def header_check(d, library, header, prefix):
+    lines = [banner("//"),
+             f"// Each function that {header} declares has the type the description gives it; a\n",
+             "// header that drifts from the description fails to compile.\n",
+             "#include <cstdint>\n#include <type_traits>\n\n", f'#include "{header}"\n\n', "namespace {\n\n",
+             "template <typename Declared, typename Described>\n",
+             "constexpr bool kSameType = std::is_same_v<Declared, Described>;\n\n", "}  // namespace\n\n"]
+    for e in d.libraries[library]:
+        params = ", ".join(c_type(p.type, prefix) for p in e.params) or "void"
+        described = f"{c_type(e.result, prefix)}({prefix}_CALL*)({params}) noexcept"
+        lines.append(f"static_assert(kSameType<decltype(&{e.name}), {described}>,\n"
+                     f'              "{e.name} is declared with another type than described");\n')
+    return "".join(lines)
+
+
+# --- C++: Dimora's settings table and its one-line exports ---
+
+GAIN_TYPES = {"red-gain": "plat::kMcRedGain", "green-gain": "plat::kMcGreenGain",
+              "blue-gain": "plat::kMcBlueGain"}
+
+
+def setting_row(s):
+    if s.call in ("brightness", "contrast"):
+        access, code = f"Access::k{camel(s.call)}", "0"
+    elif s.call is not None:
+        access, code = "Access::kGain", "0"
+    elif s.page is not None:
+        access, code = "Access::kPaged", s.data
+    else:
+        access, code = "Access::kCode", s.vcp
+    selector = s.page if s.page is not None else "0"
+    item = str(s.item) if s.page is not None else "0"
+    gate = f"&MonitorContext::{s.gate}" if s.gate else "nullptr"
+    gain = GAIN_TYPES.get(s.call, "0")
+    return f"inline constexpr Setting kSetting{camel(s.name)}{{{access}, {code}, {selector}, {item}, {gate}, {gain}}};\n"
+
+
+def settings_header(d):
+    lines = [banner("//"),
+             "// Dimora's settings table: one row per setting, shared by its setter and its getter.\n",
+             "#pragma once\n\n", '#include "monitor/vcp_settings.h"\n\n', "namespace dimora {\n\n",
+             "// clang-format off\n",
+             "// kSetting<Name>{access, code (a paged setting: its data code), selector, item, getter gate, gain type}\n"]
+    lines += [setting_row(s) for s in d.settings]
+    lines += ["// clang-format on\n\n", "}  // namespace dimora\n"]
+    return "".join(lines)
+
+
+def setting_exports(d):
+    lines = [banner("//"),
+             "// The setting exports of Dimora_API: each a call of the generic operation with its row.\n",
+             '#include "dimora_api.h"\n#include "monitor/settings_table.h"\n\n', "// clang-format off\n",
+             'extern "C" {\n']
+    for s in d.settings:
+        row = f"dimora::kSetting{camel(s.name)}"
+        if s.setter:
+            if s.set_kind == "Value":
+                lines.append(f"bool {s.setter}(uint32_t value) noexcept {{ return dimora::SetSetting({row}, value); }}\n")
+            else:
+                lines.append(f"bool {s.setter}() noexcept {{ return dimora::SetSetting({row}, {s.value}); }}\n")
+        if s.getter:
+            if s.get_kind == "MinCurrentMax":
+                lines.append(f"bool {s.getter}(uint32_t* minimum, uint32_t* current, uint32_t* maximum) noexcept "
+                             f"{{ return dimora::GetSettingRange({row}, minimum, current, maximum); }}\n")
+            else:
+                lines.append(f"bool {s.getter}(uint32_t* current, uint32_t* maximum) noexcept "
+                             f"{{ return dimora::GetSetting({row}, current, maximum); }}\n")
+    lines += ["}\n", "// clang-format on\n"]
+    return "".join(lines)
+
+
+# --- dimora's setting table ---
+
+def dimora_table(d):
+    lines = [banner("//"), """// The one table of dimora's settings: readable name, how it is read and written, and which export
+// of Dimora_API does it. cli.cpp expands it into names and kinds (no Windows, unit-testable);
+// commands.cpp expands the same rows into function pointers and checks at compile time that each
+// export has the signature its kinds promise.
+//
+// X(name, code, get kind, getter, set kind, setter, gated, where, summary)
+//   code:     the VCP code ("0x10"), or page selector and item of the vendor page protocol
+//             ("0xE7:01": selector 0xE7, item 01); profiles carry it beside the name
+//   get kind: MinCurrentMax (high-level call: minimum, current, maximum), CurrentMax, None
+//   set kind: Value (one 32-bit value), NoValue, None
+//   gated:    the getter answers 0 at once, without DDC/CI traffic, while the capability flag of
+//             its page item is 0 (see `dimora caps`)
+#pragma once
+
+// clang-format off
+#define DIMORA_SETTINGS(X) \\
+"""]
+    rows = []
+    for s in d.settings:
+        rows.append(f'  X("{s.name}", "{s.code}", {s.get_kind}, {s.getter or "nullptr"}, {s.set_kind}, '
+                    f'{s.setter or "nullptr"}, {"true" if s.gate else "false"}, "{s.where}", {json.dumps(s.summary)})')
+    lines.append(" \\\n".join(rows) + "\n")
+    lines.append("// clang-format on\n")
+    return "".join(lines)
+
+
+# --- the Node package ---
+
+def node_settings(d):
+    lines = ["'use strict';\n", banner("//"),
+             """// The readable setting names and the exports behind them, the same rows as dimora's table
+// (tools/dimora/settings_table.h).
+//
+// [name, code, get kind, getter, set kind, setter, gated]
+//   code:     the VCP code ("0x10"), or page selector and item ("0xE7:01")
+//   get kind: MinCurrentMax (minimum, current, maximum), CurrentMax, None
+//   set kind: Value (one value), NoValue, None
+//   gated:    the getter answers 0 at once, without DDC/CI traffic, until capabilities() has
+//             found the item offered
+const ROWS = [
+"""]
+    for s in d.settings:
+        row = [s.name, s.code, s.get_kind, s.getter, s.set_kind, s.setter, bool(s.gate)]
+        lines.append("  [" + ", ".join(js_value(v) for v in row) + "],\n")
+    lines.append("""];
+
+const SETTINGS = new Map(
+  ROWS.map(([name, code, get, getter, set, setter, gated]) => [
+    name,
+    Object.freeze({ name, code, get, getter, set, setter, gated }),
+  ]),
+);
+
+module.exports = { ROWS, SETTINGS };
+""")
+    return "".join(lines)
+
+
+def js_value(v):
+    if v is None:
+        return "null"
+    if v is True:
+        return "true"
+    if v is False:
+        return "false"
+    if isinstance(v, int):
+        return str(v)
+    return "'" + v.replace("\\", "\\\\").replace("'", "\\'") + "'"
+
+
+def ts_union(names):
+    return " | ".join(f"'{n}'" for n in names) if names else "never"
+
+
+def wrap_union(names, indent="  "):
+    out, line = [], ""
+    for n in names:
+        part = f"'{n}'"
+        if line and len(line) + len(part) + 3 > 96:
+            out.append(line)
+            line = ""
+        line = part if not line else f"{line} | {part}"
+    out.append(line)
+    return "".join(f"\n{indent}| {l}" for l in out)
+
+
+def ts_settings(d):
+    names = [s.name for s in d.settings]
+    return ("/** The readable setting names, as the dimora tool names them. */\n"
+            f"export type SettingName ={wrap_union(names)};\n\n"
+            "/** Settings that have no getter (write only). */\n"
+            f"export type WriteOnlySetting = {ts_union([s.name for s in d.settings if s.access == 'write'])};\n"
+            "/** Settings that have no setter (read only). */\n"
+            f"export type ReadOnlySetting = {ts_union([s.name for s in d.settings if s.access == 'read'])};\n"
+            "/** The high-level settings, whose reading includes a minimum. */\n"
+            f"export type RangedSetting = {ts_union([s.name for s in d.settings if s.get_kind == 'MinCurrentMax'])};\n"
+            "/** Settings written without a value. */\n"
+            f"export type ValuelessSetting = {ts_union([s.name for s in d.settings if s.set_kind == 'NoValue'])};\n")
+
+
+
+# --- C#: the P/Invoke declarations ---
+
+CS_HEADER = """// P/Invoke declarations for .NET hosts of Zonara_API.dll and Dimora_API.dll. Every export is
+// __cdecl; one-byte bool results are marshalled as U1; handles and callback values are IntPtr, so
+// the same declarations serve both architectures.
+//
+// Which DLL a process loads: a 32-bit process needs the x86 build, a 64-bit process the x64 build
+// (same file names). The NuGet package carries them in runtimes/win-x86/native/ and
+// runtimes/win-x64/native/: a modern .NET host takes the folder of its RuntimeIdentifier (publish
+// for win-x86 or win-x64) or, without one (AnyCPU), the folder matching the bitness of the running
+// process; a .NET Framework host gets the DLLs of its PlatformTarget copied beside it by the
+// package's .targets (AnyCPU: x64, or x86 with Prefer32Bit). The DLLs are looked up only in the
+// assembly's folder and the system directory (DefaultDllImportSearchPaths), never the current
+// directory or PATH.
+//
+// Callbacks: the library may call a delegate long after the call that registered it, so keep
+// the delegate alive for as long as it is registered (a delegate that was only a local variable
+// is collected by the garbage collector and the next call crashes the process): ZonaraCallback and
+// DimoraCallback (Callbacks.cs) do that for you. Zonara_API calls it from three threads (tracker,
+// the thread that enabled layouts, the hook thread): marshal to the UI thread with BeginInvoke
+// (Invoke is allowed too, the library does not deadlock on it). Dimora_API calls it on the thread
+// that enabled the watcher. The delegates are declared Cdecl as in the headers; a StdCall function
+// pointer (IntPtr overloads) works too on x86, where the library restores the stack after the call.
+using System;
+using System.Runtime.InteropServices;
+
+[assembly: DefaultDllImportSearchPaths(DllImportSearchPath.AssemblyDirectory | DllImportSearchPath.System32)]
+
+namespace Vemo.Interop
+{
+    /// <summary>Receives one UTF-16 message; the result is ignored except by the re-send exports.</summary>
+    [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+    public delegate int ZonaraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+
+    /// <summary>Receives the file name of a listed application that came to the foreground.</summary>
+    [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+    public delegate int DimoraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+"""
+CS_CLASSES = {"Zonara_API": ("ZonaraApi", "Zonara_API.dll: window layout zones."),
+              "Dimora_API": ("DimoraApi", "Dimora_API.dll: monitor settings over DDC/CI.")}
+CS_SCALARS = {"bool": "bool", "int32_t": "int", "uint32_t": "uint", "intptr_t": "IntPtr", "void": "void"}
+
+
+def xml(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def cs_param(p, library, callback_as_pointer):
+    if p.type == "text":
+        return f"[MarshalAs(UnmanagedType.LPWStr)] string {p.name}"
+    if p.type == "callback":
+        return f"IntPtr {p.name}" if callback_as_pointer else f"{library.split('_')[0]}NotifyCallback {p.name}"
+    if p.direction == "in":
+        return f"{CS_SCALARS[p.type]} {p.name}"
+    target = CS_SCALARS[TYPES[p.type]["target"]]
+    u1 = "[MarshalAs(UnmanagedType.U1)] " if target == "bool" else ""
+    if p.direction == "buffer":
+        array = "[MarshalAs(UnmanagedType.LPArray, ArraySubType = UnmanagedType.U1)] " if target == "bool" else ""
+        return f"{array}[Out] {target}[] {p.name}"
+    return f"{u1}{p.direction.replace('inout', 'ref')} {target} {p.name}"
+
+
+def csharp(d):
+    out = [banner("//"), CS_HEADER]
+    for library in LIBRARIES:
+        cls, summary = CS_CLASSES[library]
+        out.append(f"\n    /// <summary>{summary}</summary>\n    public static class {cls}\n    {{\n")
+        out.append(f'        public const string Dll = "{library}.dll";\n')
+        for e in d.libraries[library]:
+            forms = [False] + ([True] if any(p.type == "callback" for p in e.params) else [])
+            for pointer_form in forms:
+                doc = "The same with a native function pointer (IntPtr.Zero unregisters)." if pointer_form else e.doc
+                params = ", ".join(cs_param(p, library, pointer_form) for p in e.params)
+                out.append(f"\n        /// <summary>{xml(doc)}</summary>\n")
+                out.append(f'        [DllImport(Dll, EntryPoint = "{e.name}", CallingConvention = CallingConvention.Cdecl, '
+                           "ExactSpelling = true)]\n")
+                if e.result == "bool":
+                    out.append("        [return: MarshalAs(UnmanagedType.U1)]\n")
+                out.append(f"        public static extern {CS_SCALARS[e.result]} {e.name}({params});\n")
+        out.append("    }\n")
+    out.append("}\n")
+    return "".join(out)
+
+
+# --- the widths each binding is checked against, in its own runtime ---
+
+def widths_rows(d):
+    """(library, name, result widths, [parameter widths]) for every export."""
+    rows = []
+    for library in LIBRARIES:
+        for e in d.libraries[library]:
+            rows.append((library, e.name, TYPES[e.result]["widths"], [p.widths for p in e.params]))
+    return rows
+
+
+def widths_json(d):
+    table = {}
+    for library, name, result, params in widths_rows(d):
+        table.setdefault(library, {})[name] = {"result": {"ia32": result[0], "x64": result[1]},
+                                               "params": [{"ia32": w[0], "x64": w[1]} for w in params]}
+    return json.dumps({"about": banner("").strip(), "exports": table}, indent=1) + "\n"
+
+
+def widths_csharp(d):
+    out = [banner("//"), """// The width in bytes of each export's result and parameters on x86 and x64, as described;
+// ExportWidthChecks compares the declarations of the Vemo.Interop assembly with them.
+namespace Vemo.Tests
+{
+    internal static class ExportWidths
+    {
+        internal sealed class Entry
+        {
+            internal string Dll, Name;
+            internal int[] Result;  // x86, x64
+            internal int[][] Params;  // per parameter: x86, x64
+        }
+
+        internal static readonly Entry[] All =
+        {
+"""]
+    for library, name, result, params in widths_rows(d):
+        ps = ", ".join(f"new[] {{ {a}, {b} }}" for a, b in params)
+        out.append(f'            new Entry {{ Dll = "{library}.dll", Name = "{name}", Result = new[] {{ {result[0]}, {result[1]} }}, '
+                   f"Params = new int[][] {{ {ps} }} }},\n")
+    out.append("        };\n    }\n}\n")
+    return "".join(out)
+
+
+
+# --- the Node package: koffi declarations and the TypeScript types of the calls ---
+
+KOFFI_SCALARS = {"void": "void", "bool": "bool", "int32_t": "int32_t", "uint32_t": "uint32_t",
+                 "intptr_t": "intptr_t", "text": "const char16_t *", "callback": "intptr_t"}
+TS_SCALARS = {"void": "void", "bool": "boolean", "int32_t": "number", "uint32_t": "number",
+              "intptr_t": "number | bigint", "text": "string | null", "callback": "number | bigint"}
+
+
+def koffi_param(p):
+    if p.direction == "in":
+        return js_value(KOFFI_SCALARS[p.type])
+    pointer = f"'{TYPES[p.type]['target']} *'"
+    if p.direction == "buffer":
+        return pointer  # a typed array of at least the length's elements, filled in place
+    return f"koffi.{p.direction}({pointer})"
+
+
+def ts_param(p):
+    if p.direction == "in":
+        return f"{p.name}: {TS_SCALARS[p.type]}"
+    target = TYPES[p.type]["target"]
+    if p.direction == "buffer":
+        return f"{p.name}: {'Int32Array' if target == 'int32_t' else 'Uint32Array' if target == 'uint32_t' else 'Uint8Array'}"
+    return f"{p.name}: [{TS_SCALARS[target]}]"
+
+
+def node_api(d):
+    out = ["'use strict';\n", banner("//"),
+           """// Every export of both libraries as koffi declares it: [name, result, parameters]. Out parameters
+// take a one-element array that the call fills; text is UTF-16 (a JS string or null).
+const koffi = require('koffi');
+
+const EXPORTS = {
+"""]
+    for library in LIBRARIES:
+        out.append(f"  {library}: [\n")
+        for e in d.libraries[library]:
+            params = ", ".join(koffi_param(p) for p in e.params)
+            out.append(f"    [{js_value(e.name)}, {js_value(KOFFI_SCALARS[e.result])}, [{params}]],\n")
+        out.append("  ],\n")
+    out.append("""};
+
+// Declares every export of `library` ('Zonara_API' or 'Dimora_API') from the koffi library `lib`,
+// all __cdecl; returns an object of the functions by export name.
+function declare(lib, library) {
+  const api = {};
+  for (const [name, result, params] of EXPORTS[library]) api[name] = lib.func('__cdecl', name, result, params);
+  return api;
+}
+
+module.exports = { EXPORTS, declare };
+""")
+    return "".join(out)
+
+
+def node_api_types(d):
+    out = [banner("//"), "// The exports of both libraries as lib/api.js declares them.\n"]
+    for library in LIBRARIES:
+        out.append(f"\nexport interface {library.split('_')[0]}Exports {{\n")
+        for e in d.libraries[library]:
+            params = ", ".join(ts_param(p) for p in e.params)
+            out.append(f"  /** {e.doc.replace('*/', '* /')} */\n  {e.name}({params}): {TS_SCALARS[e.result]};\n")
+        out.append("}\n")
+    out.append("""
+/** [name, result, parameters] of every export, as koffi takes them. */
+export const EXPORTS: { Zonara_API: [string, string, unknown[]][]; Dimora_API: [string, string, unknown[]][] };
+export function declare(lib: unknown, library: 'Zonara_API'): ZonaraExports;
+export function declare(lib: unknown, library: 'Dimora_API'): DimoraExports;
+""")
+    return "".join(out)
+
+
+REGION_BEGIN = "// BEGIN generated from api/api.json by api/generate.py; do not edit this part.\n"
+REGION_END = "// END generated part\n"
+
+
+def replace_region(rel, generated):
+    """A hand-written file with one generated part between the markers."""
+    with open(os.path.join(ROOT, rel), encoding="utf-8", newline="") as f:
+        text = f.read()
+    begin, end = text.find(REGION_BEGIN), text.find(REGION_END)
+    if begin < 0 or end < begin:
+        raise DescriptionError(f"{rel} lacks the markers of its generated part")
+    return text[:begin + len(REGION_BEGIN)] + generated + text[end:]
+
+
 def outputs(d):
     files = {}
     for library in LIBRARIES:
         files[DEF_FILES[library]] = def_file(d, library)
+    files["src/layout/zonara_api_check.cpp"] = header_check(d, "Zonara_API", "zonara_api.h", "ZONARA")
+    files["src/monitor/dimora_api_check.cpp"] = header_check(d, "Dimora_API", "dimora_api.h", "DIMORA")
+    files["src/monitor/settings_table.h"] = settings_header(d)
+    files["src/monitor/setting_exports.cpp"] = setting_exports(d)
+    files["tools/dimora/settings_table.h"] = dimora_table(d)
+    files["bindings/node/lib/settings.js"] = node_settings(d)
+    files["bindings/node/index.d.ts"] = replace_region("bindings/node/index.d.ts", ts_settings(d))
+    files["bindings/node/lib/api.js"] = node_api(d)
+    files["bindings/node/lib/api.d.ts"] = node_api_types(d)
+    files["bindings/dotnet/NativeMethods.cs"] = csharp(d)
+    files["tests/bindings/export_widths.json"] = widths_json(d)
+    files["tests/dotnet/host/ExportWidths.cs"] = widths_csharp(d)
     return files
 
 

@@ -8,6 +8,7 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
+#include "monitor/settings_table.h"
 #include "monitor/testing/monitor_testing.h"
 #include "monitor/vcp_settings.h"
 #include "sim/sim.h"
@@ -52,7 +53,7 @@ void BM_SetSaturation_Direct(benchmark::State& state) {
   const plat::Handle monitor = BindQuietMonitor(false);
   uint32_t value = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(plat::SetVCPFeature(monitor, dimora::kVcpSaturation, ++value));
+    benchmark::DoNotOptimize(plat::SetVCPFeature(monitor, dimora::kSettingSaturation.code, ++value));
   }
 }
 BENCHMARK(BM_SetSaturation_Direct);
@@ -69,10 +70,10 @@ void BM_GetGammaPaged_Direct(benchmark::State& state) {
   const plat::Handle monitor = BindQuietMonitor(false);
   uint32_t current = 0, maximum = 0;
   for (auto _ : state) {
-    plat::SetVCPFeature(monitor, dimora::kPageSelector2, dimora::kItemGamma);
+    plat::SetVCPFeature(monitor, dimora::kSettingGamma.selector, dimora::kSettingGamma.item);
     plat::Sleep(dimora::kSelectDelayMs);
     benchmark::DoNotOptimize(plat::GetVCPFeatureAndVCPFeatureReply(
-        monitor, dimora::kPageData2, nullptr, &current, &maximum));
+        monitor, dimora::kSettingGamma.code, nullptr, &current, &maximum));
   }
   benchmark::DoNotOptimize(current);
 }

@@ -44,9 +44,8 @@ install(FILES ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfig.cmake
 # The package explains itself: what to ship, the libraries, and the tools' manual beside them.
 install(FILES README.md docs/package/INSTALL.md DESTINATION .)
 install(FILES tools/README.md DESTINATION tools)
-if(EXISTS ${CMAKE_SOURCE_DIR}/bindings/csharp/NativeMethods.cs)
-  install(FILES bindings/csharp/NativeMethods.cs DESTINATION bindings/csharp)
-endif()
+# The C# declarations and the owners of their callbacks, for a .NET host that copies the DLLs itself.
+install(FILES bindings/dotnet/NativeMethods.cs bindings/dotnet/Callbacks.cs DESTINATION bindings/dotnet)
 
 set(CPACK_PACKAGE_NAME "MonitorUtilities")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

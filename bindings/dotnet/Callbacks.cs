@@ -20,19 +20,61 @@ namespace Vemo.Interop
         }
     }
 
+    /// <summary>One library's callback registration: which owner is registered now, and the two
+    /// calls that register a delegate and unregister (a null function pointer).</summary>
+    internal sealed class CallbackSlot<TDelegate> where TDelegate : class
+    {
+        private readonly object gate = new object();
+        private readonly Action<TDelegate> register;
+        private readonly Action<IntPtr> registerPointer;
+        private object current;
+
+        internal CallbackSlot(Action<TDelegate> register, Action<IntPtr> registerPointer)
+        {
+            this.register = register;
+            this.registerPointer = registerPointer;
+        }
+
+        /// <summary>Registers <paramref name="callback"/> on behalf of <paramref name="owner"/>,
+        /// replacing whatever was registered.</summary>
+        internal void Register(object owner, TDelegate callback)
+        {
+            CallbackKeeper.Keep((Delegate)(object)callback);
+            lock (gate)
+            {
+                register(callback);
+                current = owner;
+            }
+        }
+
+        internal bool IsCurrent(object owner)
+        {
+            lock (gate) return current == owner;
+        }
+
+        /// <summary>Unregisters, if <paramref name="owner"/> is still the registered one.</summary>
+        internal void Release(object owner)
+        {
+            lock (gate)
+            {
+                if (current != owner) return;
+                registerPointer(IntPtr.Zero);
+                current = null;
+            }
+        }
+    }
+
     /// <summary>The callback registered with Zonara_SetCallback, as an owner: registering replaces
     /// the library's callback, Dispose unregisters it (if it is still the registered one). The
     /// handler runs on the library's threads; an exception it throws ends the process, as any
     /// exception that reaches native code does.</summary>
     public sealed class ZonaraCallback : IDisposable
     {
-        private static readonly object Gate = new object();
-        private static ZonaraCallback current;
-        private readonly ZonaraNotifyCallback callback;
+        private static readonly CallbackSlot<ZonaraNotifyCallback> Slot = new CallbackSlot<ZonaraNotifyCallback>(
+            callback => ZonaraApi.Zonara_SetCallback(callback), pointer => ZonaraApi.Zonara_SetCallback(pointer));
 
-        private ZonaraCallback(ZonaraNotifyCallback callback)
+        private ZonaraCallback()
         {
-            this.callback = callback;
         }
 
         /// <summary>Registers <paramref name="handler"/>; it gets each message (null for a re-send
@@ -40,44 +82,26 @@ namespace Vemo.Interop
         public static ZonaraCallback Register(Func<string, int> handler)
         {
             if (handler == null) throw new ArgumentNullException(nameof(handler));
-            var owner = new ZonaraCallback(text => handler(text));
-            CallbackKeeper.Keep(owner.callback);
-            lock (Gate)
-            {
-                ZonaraApi.Zonara_SetCallback(owner.callback);
-                current = owner;
-            }
+            var owner = new ZonaraCallback();
+            Slot.Register(owner, text => handler(text));
             return owner;
         }
 
         /// <summary>true while this is the library's registered callback.</summary>
-        public bool IsRegistered
-        {
-            get { lock (Gate) return current == this; }
-        }
+        public bool IsRegistered => Slot.IsCurrent(this);
 
-        public void Dispose()
-        {
-            lock (Gate)
-            {
-                if (current != this) return;
-                ZonaraApi.Zonara_SetCallback(IntPtr.Zero);
-                current = null;
-            }
-        }
+        public void Dispose() => Slot.Release(this);
     }
 
     /// <summary>The callback registered with Dimora_API's SetCallback, as an owner; see
     /// <see cref="ZonaraCallback"/>. Dimora_API calls it on the thread that enabled the watcher.</summary>
     public sealed class DimoraCallback : IDisposable
     {
-        private static readonly object Gate = new object();
-        private static DimoraCallback current;
-        private readonly DimoraNotifyCallback callback;
+        private static readonly CallbackSlot<DimoraNotifyCallback> Slot = new CallbackSlot<DimoraNotifyCallback>(
+            callback => DimoraApi.SetCallback(callback), pointer => DimoraApi.SetCallback(pointer));
 
-        private DimoraCallback(DimoraNotifyCallback callback)
+        private DimoraCallback()
         {
-            this.callback = callback;
         }
 
         /// <summary>Registers <paramref name="handler"/>; it gets the file name of a listed
@@ -85,30 +109,14 @@ namespace Vemo.Interop
         public static DimoraCallback Register(Func<string, int> handler)
         {
             if (handler == null) throw new ArgumentNullException(nameof(handler));
-            var owner = new DimoraCallback(text => handler(text));
-            CallbackKeeper.Keep(owner.callback);
-            lock (Gate)
-            {
-                DimoraApi.SetCallback(owner.callback);
-                current = owner;
-            }
+            var owner = new DimoraCallback();
+            Slot.Register(owner, text => handler(text));
             return owner;
         }
 
         /// <summary>true while this is the library's registered callback.</summary>
-        public bool IsRegistered
-        {
-            get { lock (Gate) return current == this; }
-        }
+        public bool IsRegistered => Slot.IsCurrent(this);
 
-        public void Dispose()
-        {
-            lock (Gate)
-            {
-                if (current != this) return;
-                DimoraApi.SetCallback(IntPtr.Zero);
-                current = null;
-            }
-        }
+        public void Dispose() => Slot.Release(this);
     }
 }

@@ -3,14 +3,13 @@
 /// <reference types="node" />
 import { EventEmitter } from 'events';
 
+// BEGIN generated from api/api.json by api/generate.py; do not edit this part.
 /** The readable setting names, as the dimora tool names them. */
 export type SettingName =
-  | 'brightness' | 'contrast' | 'red' | 'green' | 'blue'
-  | 'saturation' | 'volume' | 'display-mode' | 'black-boost'
-  | 'gamma' | 'color-temp' | 'blue-light' | 'od' | 'refresh-rate'
-  | 'power-key' | 'power-indicator' | 'key-lock' | 'aim-type'
-  | 'sn-number' | 'supported-display-modes' | 'model-category'
-  | 'power-mode' | 'factory-reset';
+  | 'brightness' | 'contrast' | 'red' | 'green' | 'blue' | 'saturation' | 'volume' | 'display-mode'
+  | 'black-boost' | 'gamma' | 'color-temp' | 'blue-light' | 'od' | 'refresh-rate' | 'power-key'
+  | 'power-indicator' | 'key-lock' | 'aim-type' | 'sn-number' | 'supported-display-modes'
+  | 'model-category' | 'power-mode' | 'factory-reset';
 
 /** Settings that have no getter (write only). */
 export type WriteOnlySetting = 'power-mode' | 'factory-reset';
@@ -18,6 +17,9 @@ export type WriteOnlySetting = 'power-mode' | 'factory-reset';
 export type ReadOnlySetting = 'sn-number' | 'supported-display-modes' | 'model-category';
 /** The high-level settings, whose reading includes a minimum. */
 export type RangedSetting = 'brightness' | 'contrast' | 'red' | 'green' | 'blue';
+/** Settings written without a value. */
+export type ValuelessSetting = 'factory-reset';
+// END generated part
 
 export interface Reading { current: number; maximum: number }
 export interface RangedReading extends Reading { minimum: number }
@@ -66,8 +68,8 @@ export class Monitor extends EventEmitter {
   readonly closed: boolean;
   get(setting: RangedSetting): Promise<RangedReading>;
   get(setting: Exclude<SettingName, WriteOnlySetting>): Promise<Reading | RangedReading>;
-  set(setting: 'factory-reset'): Promise<void>;
-  set(setting: Exclude<SettingName, ReadOnlySetting | 'factory-reset'>, value: number): Promise<void>;
+  set(setting: ValuelessSetting): Promise<void>;
+  set(setting: Exclude<SettingName, ReadOnlySetting | ValuelessSetting>, value: number): Promise<void>;
   /** Reads (no value) or writes any VCP code 0..255. */
   vcp(code: number): Promise<Reading>;
   vcp(code: number, value: number): Promise<void>;

@@ -8,6 +8,7 @@
 #include "dimora_api.h"
 #include "monitor/app_list.h"
 #include "monitor/monitor_context.h"
+#include "monitor/settings_table.h"
 #include "monitor/vcp_settings.h"
 #include "text.h"
 
@@ -22,7 +23,7 @@ constexpr uint32_t kImagePathUnits = 260;
 void WriteDisplayMode(int32_t mode) {
   const plat::Handle monitor = PrimaryMonitor();
   if (monitor == nullptr) return;
-  plat::SetVCPFeature(monitor, kVcpDisplayMode, static_cast<uint32_t>(mode));
+  plat::SetVCPFeature(monitor, kSettingDisplayMode.code, static_cast<uint32_t>(mode));
 }
 
 void Notify(const char16_t* text) {

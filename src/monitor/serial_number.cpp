@@ -4,6 +4,7 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
+#include "monitor/settings_table.h"
 #include "monitor/vcp_settings.h"
 #include "platform.h"
 
@@ -19,14 +20,14 @@ bool ReadSerialChunk(uint32_t* current, uint32_t* maximum, int32_t chunk_index, 
   bool ok = false;
   if (monitor != nullptr) {
     if (c.sn_select_pending != 0) {
-      (void)plat::SetVCPFeature(monitor, kPageSelector1, kItemSerialNumber);
+      (void)plat::SetVCPFeature(monitor, kSettingSnNumber.selector, kSettingSnNumber.item);
       plat::Sleep(delay_ms);
       c.sn_select_pending = 0;
     }
     // The chunk number travels as the 32 bits the host gave.
-    (void)plat::SetVCPFeature(monitor, kPageData1, static_cast<uint32_t>(chunk_index));
+    (void)plat::SetVCPFeature(monitor, kSettingSnNumber.code, static_cast<uint32_t>(chunk_index));
     plat::Sleep(delay_ms);
-    ok = ReadIntoScratch(monitor, kPageData1);
+    ok = ReadIntoScratch(monitor, kSettingSnNumber.code);
   }
   // As in every scratch read, the outputs are written even after a failed read. With no monitor
   // bound the call counts as a failed read: nothing is sent and the selection stays as it was.

@@ -1,5 +1,5 @@
-// The monitor settings over DDC/CI: the VCP codes and page items the library uses, the vendor
-// page protocol's select delay, and the generic operations that every setting export is built on.
+// The monitor settings over DDC/CI: the vendor page protocol's select delay, the shape of a row
+// of the settings table, and the generic operations that every setting export is built on.
 #pragma once
 
 #include <cstdint>
@@ -9,33 +9,7 @@
 
 namespace dimora {
 
-// Standard MCCS codes.
-inline constexpr uint8_t kVcpFactoryReset = 0x04;  // Restore Factory Defaults
-inline constexpr uint8_t kVcpSpeakerVolume = 0x62;
-inline constexpr uint8_t kVcpSaturation = 0x8A;
-inline constexpr uint8_t kVcpPowerMode = 0xD6;
-// Manufacturer codes.
-inline constexpr uint8_t kPageSelector1 = 0xE0;
-inline constexpr uint8_t kPageData1 = 0xE1;
-inline constexpr uint8_t kVcpDisplayMode = 0xE2;
-inline constexpr uint8_t kVcpSupportedDisplayModes = 0xE3;
-inline constexpr uint8_t kVcpModelCategory = 0xE4;
-inline constexpr uint8_t kVcpBlackBoost = 0xE5;
-inline constexpr uint8_t kPageSelector2 = 0xE7;
-inline constexpr uint8_t kPageData2 = 0xE8;
-
-// Page items of selector 0xE0.
-inline constexpr uint8_t kItemKeyLock = 0;
-inline constexpr uint8_t kItemPowerKey = 1;
-inline constexpr uint8_t kItemPowerIndicator = 2;
-inline constexpr uint8_t kItemSerialNumber = 3;
-inline constexpr uint8_t kItemOverdrive = 4;
-inline constexpr uint8_t kItemRefreshRate = 5;
-inline constexpr uint8_t kItemAimType = 6;
-// Page items of selector 0xE7.
-inline constexpr uint8_t kItemBlueLight = 0;
-inline constexpr uint8_t kItemGamma = 1;
-inline constexpr uint8_t kItemColorTemp = 2;
+// The codes and page items of the settings are the rows of settings_table.h.
 
 // Select delay of the vendor page protocol: after a page item is written to its selector, the
 // monitor needs this long before its data code answers for the new item. The value belongs to the

@@ -3,7 +3,10 @@
 import copy
 import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -35,6 +38,37 @@ class GeneratedFilesTest(unittest.TestCase):
         stale = {rel for rel, text in changed.items() if read(rel) != text}
         self.assertIn(generate.DEF_FILES["Dimora_API"], stale)
         self.assertNotIn(generate.DEF_FILES["Zonara_API"], stale)
+
+    def test_a_changed_parameter_type_reaches_every_binding(self):
+        data = copy.deepcopy(self.data)
+        entry = next(e for e in data["Zonara_API"] if e["name"] == "vemo_get_zonara_template")
+        entry["params"] = ["in intptr_t slot"]
+        changed = generate.outputs(generate.Description(data))
+        stale = {rel for rel, text in changed.items() if read(rel) != text}
+        self.assertEqual(stale, {"src/layout/zonara_api_check.cpp", "bindings/dotnet/NativeMethods.cs",
+                                 "bindings/node/lib/api.js", "bindings/node/lib/api.d.ts",
+                                 "tests/bindings/export_widths.json", "tests/dotnet/host/ExportWidths.cs"})
+        self.assertIn("IntPtr slot", changed["bindings/dotnet/NativeMethods.cs"])
+
+    @unittest.skipUnless(shutil.which("c++"), "no C++ compiler")
+    def test_the_header_check_refuses_a_header_that_drifted(self):
+        data = copy.deepcopy(self.data)
+        entry = next(e for e in data["Zonara_API"] if e["name"] == "vemo_get_zonara_template")
+        entry["params"] = ["in uint32_t slot"]  # the header declares int32_t
+        drifted = generate.outputs(generate.Description(data))["src/layout/zonara_api_check.cpp"]
+        current = read("src/layout/zonara_api_check.cpp")
+        with tempfile.TemporaryDirectory() as work:
+            results = {}
+            for name, text in (("current", current), ("drifted", drifted)):
+                source = os.path.join(work, name + ".cpp")
+                with open(source, "w", encoding="utf-8") as f:
+                    f.write(text)
+                results[name] = subprocess.run(
+                    ["c++", "-std=c++20", "-fsyntax-only", "-I", os.path.join(ROOT, "include"), source],
+                    capture_output=True, text=True)
+        self.assertEqual(results["current"].returncode, 0, results["current"].stderr)
+        self.assertNotEqual(results["drifted"].returncode, 0)
+        self.assertIn("vemo_get_zonara_template is declared with another type", results["drifted"].stderr)
 
 
 class RefusedEntriesTest(unittest.TestCase):

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The C# bindings compile, and declare exactly the names each library's .def exports (an export may
+# The C# bindings compile (the declarations with the callback owners, as the zip ships them), and declare exactly the names each library's .def exports (an export may
 # have overloads, e.g. a delegate and an IntPtr form of a callback registration).
 set -euo pipefail
 root=$1
-cs=$root/bindings/csharp/NativeMethods.cs
+cs=$root/bindings/dotnet/NativeMethods.cs
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mcs -target:library -warnaserror -out:"$out/Bindings.dll" "$cs"
+mcs -target:library -warnaserror -out:"$out/Bindings.dll" "$cs" "$root/bindings/dotnet/Callbacks.cs"
 
 status=0
 check() {  # class name, .def file

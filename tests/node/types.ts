@@ -1,6 +1,7 @@
 // Compiled (not run) against the installed package's index.d.ts: the whole API as a TypeScript
 // host would use it, and the mistakes the declarations must refuse.
 import * as zd from 'zonara-dimora';
+import type { DimoraExports, ZonaraExports } from 'zonara-dimora/lib/api';
 
 async function monitors(): Promise<void> {
   const list: zd.DisplayInfo[] = await zd.displays();
@@ -60,5 +61,21 @@ async function layouts(): Promise<void> {
   await l.setShift(0, 3, 3, 40);
 }
 
+// The raw exports, as the package declares them.
+function exports(zonara: ZonaraExports, dimora: DimoraExports): void {
+  const current: [number] = [0];
+  const maximum: [number] = [0];
+  const read: boolean = dimora.Monitor_GET_Gamma(current, maximum);
+  const bound: boolean = dimora.init_MCCS(0, '\\\\.\\DISPLAY1', 0, 0);
+  const slot: number = zonara.vemo_get_zonara_template(0);
+  zonara.vemo_set_zonara(0, 3);
+  void [read, bound, slot];
+  // @ts-expect-error: a getter fills its outputs, it takes no value
+  dimora.Monitor_GET_Gamma(5);
+  // @ts-expect-error: the setter returns the one-byte bool
+  const wrong: number = dimora.Monitor_Set_Gamma(5);
+  void wrong;
+}
+
 const names: readonly zd.SettingName[] = zd.settings;
-void [monitors, layouts, names];
+void [monitors, layouts, exports, names];

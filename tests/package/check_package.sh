@@ -20,6 +20,7 @@ status=0
 fail() { echo "FAIL $*"; status=1; }
 
 for f in README.md INSTALL.md tools/README.md include/zonara_api.h include/dimora_api.h \
+         bindings/dotnet/NativeMethods.cs bindings/dotnet/Callbacks.cs \
          lib/cmake/MonitorUtilities/MonitorUtilitiesConfig.cmake \
          lib/cmake/MonitorUtilities/MonitorUtilitiesConfigVersion.cmake; do
   [[ -f "$stage/$f" ]] || fail "the package lacks $f"

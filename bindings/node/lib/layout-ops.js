@@ -4,42 +4,11 @@
 const path = require('path');
 const koffi = require('koffi');
 const win32 = require('./win32');
-
-const SIGNATURES = [
-  'void vemo_set_zonara(int32_t slot, int32_t template_id)',
-  'void vemo_set_zonara_forCustomize(int32_t slot, int32_t template_id)',
-  'void vemo_set_Customize_shift_1(int32_t slot, int32_t template_id, int32_t shift)',
-  'void vemo_set_Customize_shift_2(int32_t slot, int32_t template_id, int32_t shift)',
-  'void vemo_set_CustomizeTemplate(int32_t slot, int32_t template_id, int32_t row, int32_t x, int32_t y, int32_t w, int32_t h)',
-  'int32_t vemo_get_zonara_template(int32_t slot)',
-  'int32_t vemo_get_WorkingArea_Left(int32_t slot)',
-  'int32_t vemo_get_WorkingArea_Top(int32_t slot)',
-  'int32_t vemo_get_WorkingArea_Right(int32_t slot)',
-  'int32_t vemo_get_WorkingArea_Bottom(int32_t slot)',
-  'int32_t init_Zonara(int32_t slot, const char16_t *device)',
-  'int32_t vemo_Zonara_detect_if_clone_mode(int32_t slot)',
-  'int32_t vemo_init_zonara_setting(int32_t slot, int32_t template_id)',
-  'int32_t vemo_unhook_Zonara_event()',
-  'int32_t vemo_unhook_windows_event()',
-  'void Zonara_SetCallback(intptr_t callback)',
-  'int32_t Zonara_SetAppNameCallback()',
-  'int32_t vemo_hotkey_KB_detection()',
-  'int32_t vemo_hotkey_Mouse_detection()',
-  'int32_t vemo_Customize_hotkey_Mouse_detection()',
-  'int32_t vemo_unhook_KB_event()',
-  'int32_t vemo_unhook_Mouse_event()',
-  'int32_t vemo_zonara_set_app_location(const char16_t *exe, int32_t quadrant)',
-  'int32_t vemo_set_applocation_by_pid(uint32_t pid, int32_t ignored, int32_t quadrant)',
-  'bool GetCurrentDisplayConfig()',
-];
+const { declare } = require('./api');
 
 module.exports = function create(dllFolder, callback, trace) {
   const lib = koffi.load(path.join(dllFolder, 'Zonara_API.dll'));
-  const z = {};
-  for (const signature of SIGNATURES) {
-    const name = /\s(\w+)\(/.exec(signature)[1];
-    z[name] = lib.func(signature.replace(`${name}(`, `__cdecl ${name}(`));
-  }
+  const z = declare(lib, 'Zonara_API');
   z.Zonara_SetCallback(callback);
   // What is installed, so that release() undoes exactly that, once.
   const held = { layouts: false, keyboard: false, mouse: false };

@@ -6,35 +6,18 @@ const koffi = require('koffi');
 const check = require('./check');
 const win32 = require('./win32');
 const { SETTINGS } = require('./settings');
+const { declare } = require('./api');
 
 const SERIAL_LAST_CHUNK = 5; // a run reads chunks 0..5; chunk 5 ends it
 
-function declare(lib) {
-  const f = (signature) => lib.func(signature);
-  const u32 = 'uint32_t *';
-  const api = {
-    init_MCCS: f('bool __cdecl init_MCCS(int32_t index, const char16_t *device, int32_t select, int32_t physical)'),
-    FreePhysicalMonitor: f('void __cdecl FreePhysicalMonitor()'),
-    Monitor_SET_VCP_code: f('bool __cdecl Monitor_SET_VCP_code(uint32_t code, uint32_t value)'),
-    Monitor_Get_VCP_code: lib.func('Monitor_Get_VCP_code', 'bool', ['uint32_t', koffi.out(u32), koffi.out(u32)]),
-    Monitor_Decode_VCP_String: lib.func('Monitor_Decode_VCP_String', 'bool', [koffi.out('bool *'), koffi.out('bool *')]),
-    Monitor_Get_VCP_Support_List: f('bool __cdecl Monitor_Get_VCP_Support_List()'),
-    Monitor_Get_SN: lib.func('Monitor_Get_SN', 'int32_t', [koffi.out(u32), koffi.out(u32), 'int32_t', 'uint32_t']),
-    vemo_query_monitor_model_name: f('bool __cdecl vemo_query_monitor_model_name()'),
-    init_AppSync: f('void __cdecl init_AppSync()'),
-    vemo_set_app_string: f('bool __cdecl vemo_set_app_string(const char16_t *name, int32_t mode, int32_t keep)'),
-    vemo_delete_AppfromList: f('bool __cdecl vemo_delete_AppfromList(const char16_t *name)'),
-    SetCallback: f('intptr_t __cdecl SetCallback(intptr_t callback)'),
-    vemo_init_windows_evenet_hook: f('bool __cdecl vemo_init_windows_evenet_hook(int32_t mode)'),
-    vemo_unhook_windows_event: f('int32_t __cdecl vemo_unhook_windows_event()'),
-  };
+// The exports by name, and the getter and setter of each setting by the setting's name.
+function declareAll(lib) {
+  const api = declare(lib, 'Dimora_API');
   const getters = {};
   const setters = {};
   for (const s of SETTINGS.values()) {
-    if (s.get === 'MinCurrentMax') getters[s.name] = lib.func(s.getter, 'bool', [koffi.out(u32), koffi.out(u32), koffi.out(u32)]);
-    if (s.get === 'CurrentMax') getters[s.name] = lib.func(s.getter, 'bool', [koffi.out(u32), koffi.out(u32)]);
-    if (s.set === 'Value') setters[s.name] = lib.func(s.setter, 'bool', ['uint32_t']);
-    if (s.set === 'NoValue') setters[s.name] = lib.func(s.setter, 'bool', []);
+    if (s.getter !== null) getters[s.name] = api[s.getter];
+    if (s.setter !== null) setters[s.name] = api[s.setter];
   }
   return { api, getters, setters };
 }
@@ -66,7 +49,7 @@ function loadDxva2() {
 }
 
 module.exports = function create(dllFolder, callback, trace) {
-  const { api, getters, setters } = declare(koffi.load(path.join(dllFolder, 'Dimora_API.dll')));
+  const { api, getters, setters } = declareAll(koffi.load(path.join(dllFolder, 'Dimora_API.dll')));
   let dxva2;
   let bound = false;
   let watching = false;

@@ -1,6 +1,7 @@
 'use strict';
-// The readable setting names and the exports behind them: a mirror of dimora's settings table
-// (tools/dimora/settings_table.h), kept equal to it by the package's tests.
+// Generated from api/api.json by api/generate.py; do not edit.
+// The readable setting names and the exports behind them, the same rows as dimora's table
+// (tools/dimora/settings_table.h).
 //
 // [name, code, get kind, getter, set kind, setter, gated]
 //   code:     the VCP code ("0x10"), or page selector and item ("0xE7:01")

@@ -15,6 +15,7 @@ if (args.Length > 0 && args[0] == "monitors")
 }
 else
 {
+    ExportWidthChecks.Run();
     LayoutChecks.Run();
     MonitorChecks.Run();
 }

@@ -1,3 +1,4 @@
+// Generated from api/api.json by api/generate.py; do not edit.
 // P/Invoke declarations for .NET hosts of Zonara_API.dll and Dimora_API.dll. Every export is
 // __cdecl; one-byte bool results are marshalled as U1; handles and callback values are IntPtr, so
 // the same declarations serve both architectures.
@@ -63,16 +64,19 @@ namespace Vemo.Interop
         [DllImport(Dll, EntryPoint = "vemo_get_zonara_template", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_get_zonara_template(int slot);
 
-        /// <summary>An edge of the slot's registered work area (0 for a slot never registered).</summary>
+        /// <summary>The left edge of the slot's registered work area (0 for a slot never registered).</summary>
         [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Left", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_get_WorkingArea_Left(int slot);
 
+        /// <summary>The top edge of the slot's registered work area (0 for a slot never registered).</summary>
         [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Top", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_get_WorkingArea_Top(int slot);
 
+        /// <summary>The right edge of the slot's registered work area (0 for a slot never registered).</summary>
         [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Right", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_get_WorkingArea_Right(int slot);
 
+        /// <summary>The bottom edge of the slot's registered work area (0 for a slot never registered).</summary>
         [DllImport(Dll, EntryPoint = "vemo_get_WorkingArea_Bottom", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_get_WorkingArea_Bottom(int slot);
 
@@ -87,6 +91,19 @@ namespace Vemo.Interop
         /// <summary>Copies the slot's template to every other registered slot with the same work area; returns the highest such slot, or -1.</summary>
         [DllImport(Dll, EntryPoint = "vemo_Zonara_detect_if_clone_mode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_Zonara_detect_if_clone_mode(int slot);
+
+        /// <summary>true (one byte) when the desktop's current display topology is clone. Any thread.</summary>
+        [DllImport(Dll, EntryPoint = "GetCurrentDisplayConfig", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetCurrentDisplayConfig();
+
+        /// <summary>Maximizes the first unowned visible top-level window of the process whose executable file name is `exe_file_name` (exact case, no directory), then for quadrant 1..4 moves it into that 960x540 quadrant of the 1920x1080 area at the origin. Returns the move's result (nonzero on success, 0 when no window was found) for 1..4, else the quadrant value.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_zonara_set_app_location", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_zonara_set_app_location([MarshalAs(UnmanagedType.LPWStr)] string exe_file_name, int quadrant);
+
+        /// <summary>The same for a process id; the second argument is ignored.</summary>
+        [DllImport(Dll, EntryPoint = "vemo_set_applocation_by_pid", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int vemo_set_applocation_by_pid(uint process_id, int ignored, int quadrant);
 
         /// <summary>Sets the slot's template and enables layouts: starts the tracker thread and installs the move/size hook on the calling thread. Returns 1 when the hook was installed.</summary>
         [DllImport(Dll, EntryPoint = "vemo_init_zonara_setting", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -124,30 +141,24 @@ namespace Vemo.Interop
         [DllImport(Dll, EntryPoint = "vemo_Customize_hotkey_Mouse_detection", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_Customize_hotkey_Mouse_detection();
 
-        /// <summary>Release the keyboard / mouse hook; nonzero on success, 0 when none is installed.</summary>
+        /// <summary>Releases the keyboard hook; nonzero on success, 0 when none is installed.</summary>
         [DllImport(Dll, EntryPoint = "vemo_unhook_KB_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_unhook_KB_event();
 
+        /// <summary>Releases the mouse hook; nonzero on success, 0 when none is installed.</summary>
         [DllImport(Dll, EntryPoint = "vemo_unhook_Mouse_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_unhook_Mouse_event();
-
-        /// <summary>Maximizes the first unowned visible top-level window of the process whose executable file name is `exe_file_name` (exact case, no directory), then for quadrant 1..4 moves it into that 960x540 quadrant of the 1920x1080 area at the origin. Returns the move's result (nonzero on success, 0 when no window was found) for 1..4, else the quadrant value.</summary>
-        [DllImport(Dll, EntryPoint = "vemo_zonara_set_app_location", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern int vemo_zonara_set_app_location([MarshalAs(UnmanagedType.LPWStr)] string exe_file_name, int quadrant);
-
-        /// <summary>The same for a process id; the second argument is ignored.</summary>
-        [DllImport(Dll, EntryPoint = "vemo_set_applocation_by_pid", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern int vemo_set_applocation_by_pid(uint process_id, int ignored, int quadrant);
-
-        [DllImport(Dll, EntryPoint = "GetCurrentDisplayConfig", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public static extern bool GetCurrentDisplayConfig();
     }
 
     /// <summary>Dimora_API.dll: monitor settings over DDC/CI.</summary>
     public static class DimoraApi
     {
         public const string Dll = "Dimora_API.dll";
+
+        /// <summary>true (one byte) when the desktop's current display topology is clone. Any thread.</summary>
+        [DllImport(Dll, EntryPoint = "GetCurrentDisplayConfig", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetCurrentDisplayConfig();
 
         /// <summary>Binds the physical monitor behind the display `device_name` (exact case). select_flag 1 picks the physical monitor at physical_index (when there are several and the index is valid), else the first. index (&gt;= 0) is the host's number, returned by Vemo_get_Monitor_index. true when bound.</summary>
         [DllImport(Dll, EntryPoint = "init_MCCS", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -162,192 +173,229 @@ namespace Vemo.Interop
         [DllImport(Dll, EntryPoint = "Vemo_get_Monitor_index", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int Vemo_get_Monitor_index();
 
+        /// <summary>Writes the luminance (VCP 0x10).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_Brightness", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_Brightness(uint value);
 
+        /// <summary>Reads the luminance (VCP 0x10): minimum, current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_Brightness", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_Brightness(out uint minimum, out uint current, out uint maximum);
 
+        /// <summary>Writes the contrast (VCP 0x12).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_Contrast", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_Contrast(uint value);
 
+        /// <summary>Reads the contrast (VCP 0x12): minimum, current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_Contrast", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_Contrast(out uint minimum, out uint current, out uint maximum);
 
+        /// <summary>Writes the red video gain (VCP 0x16).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_Rgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_Rgain(uint value);
 
+        /// <summary>Reads the red video gain (VCP 0x16): minimum, current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_Rgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_Rgain(out uint minimum, out uint current, out uint maximum);
 
+        /// <summary>Writes the green video gain (VCP 0x18).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_Ggain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_Ggain(uint value);
 
+        /// <summary>Reads the green video gain (VCP 0x18): minimum, current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_Ggain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_Ggain(out uint minimum, out uint current, out uint maximum);
 
+        /// <summary>Writes the blue video gain (VCP 0x1A).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_Bgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_Bgain(uint value);
 
+        /// <summary>Reads the blue video gain (VCP 0x1A): minimum, current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_Bgain", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_Bgain(out uint minimum, out uint current, out uint maximum);
 
+        /// <summary>Writes the colour saturation (VCP 0x8A).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_Saturation", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_Saturation(uint value);
 
-        /// <summary>VCP 0x8A</summary>
+        /// <summary>Reads the colour saturation (VCP 0x8A): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_Saturation", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_Saturation(out uint current, out uint maximum);
 
+        /// <summary>Writes the speaker volume (VCP 0x62).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_SPK_Volume", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_SPK_Volume(uint value);
 
-        /// <summary>VCP 0x62</summary>
+        /// <summary>Reads the speaker volume (VCP 0x62): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_SPK_Volume", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_SPK_Volume(out uint current, out uint maximum);
 
+        /// <summary>Writes 0x04 &lt;- 1 (restore factory defaults).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_FactoryReset", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_FactoryReset();
 
-        /// <summary>VCP 0x04 &lt;- 1</summary>
+        /// <summary>Writes the power mode (MCCS: 1 on, 4 standby, 5 off) (VCP 0xD6).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_PowerModeControl", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_PowerModeControl(uint value);
 
-        /// <summary>VCP 0xD6</summary>
+        /// <summary>Writes the picture preset (also what the foreground watcher writes) (VCP 0xE2).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_DisplayMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_DisplayMode(uint value);
 
-        /// <summary>VCP 0xE2</summary>
+        /// <summary>Reads the picture preset (also what the foreground watcher writes) (VCP 0xE2): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_DisplayMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_DisplayMode(out uint current, out uint maximum);
 
+        /// <summary>Writes the shadow detail boost (VCP 0xE5).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_BlackBoost", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_BlackBoost(uint value);
 
-        /// <summary>VCP 0xE5</summary>
+        /// <summary>Reads the shadow detail boost (VCP 0xE5): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_BlackBoost", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_BlackBoost(out uint current, out uint maximum);
 
+        /// <summary>Reads the display modes the monitor supports (VCP 0xE3): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Query_SupportDisplayMode", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Query_SupportDisplayMode(out uint current, out uint maximum);
 
-        /// <summary>0xE3</summary>
+        /// <summary>Reads the model category (VCP 0xE4): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Query_ModelCategory", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Query_ModelCategory(out uint current, out uint maximum);
 
-        /// <summary>Any VCP code (low 8 bits of `code`). The getter passes the host's pointers straight through.</summary>
+        /// <summary>Writes `value` to any VCP code (the low 8 bits of `code`).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_SET_VCP_code", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_SET_VCP_code(uint code, uint value);
 
+        /// <summary>Reads any VCP code (the low 8 bits of `code`) straight into the host's pointers.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Get_VCP_code", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Get_VCP_code(uint code, out uint current, out uint maximum);
 
+        /// <summary>A second name of Monitor_Get_VCP_code.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Get_VCP_code_BCB", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Get_VCP_code_BCB(uint code, out uint current, out uint maximum);
 
+        /// <summary>Writes the front-panel key lock (page 0xE0 item 0, data 0xE1).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_KeyLock", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_KeyLock(uint value);
 
+        /// <summary>Reads the front-panel key lock (page 0xE0 item 0, data 0xE1): current, maximum. Answers 0 at once, without DDC/CI traffic, while the capabilities did not offer the item.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_KeyLock", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_KeyLock(out uint current, out uint maximum);
 
-        /// <summary>gated</summary>
+        /// <summary>Writes the power key behaviour (page 0xE0 item 1, data 0xE1).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_PowerKey", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_PowerKey(uint value);
 
+        /// <summary>Reads the power key behaviour (page 0xE0 item 1, data 0xE1): current, maximum. Answers 0 at once, without DDC/CI traffic, while the capabilities did not offer the item.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_PowerKey", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_PowerKey(out uint current, out uint maximum);
 
-        /// <summary>gated</summary>
+        /// <summary>Writes the power indicator light (page 0xE0 item 2, data 0xE1).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_PowerIndicator", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_PowerIndicator(uint value);
 
+        /// <summary>Reads the power indicator light (page 0xE0 item 2, data 0xE1): current, maximum. Answers 0 at once, without DDC/CI traffic, while the capabilities did not offer the item.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_PowerIndicator", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_PowerIndicator(out uint current, out uint maximum);
 
-        /// <summary>gated</summary>
+        /// <summary>Reads the serial-number item (page 0xE0 item 3, data 0xE1): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_SN_number", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_SN_number(out uint current, out uint maximum);
 
+        /// <summary>Writes the overdrive (page 0xE0 item 4, data 0xE1).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_OD", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_OD(uint value);
 
+        /// <summary>Reads the overdrive (page 0xE0 item 4, data 0xE1): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_OD", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_OD(out uint current, out uint maximum);
 
+        /// <summary>Writes the refresh rate setting (page 0xE0 item 5, data 0xE1).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_RefreshRate", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_RefreshRate(uint value);
 
+        /// <summary>Reads the refresh rate setting (page 0xE0 item 5, data 0xE1): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_RefreshRate", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_RefreshRate(out uint current, out uint maximum);
 
+        /// <summary>Writes the aiming crosshair type (page 0xE0 item 6, data 0xE1).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_AimType", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_AimType(uint value);
 
+        /// <summary>Reads the aiming crosshair type (page 0xE0 item 6, data 0xE1): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_AimType", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_AimType(out uint current, out uint maximum);
 
+        /// <summary>Writes the blue-light filter level (page 0xE7 item 0, data 0xE8).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_BlueLight", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_BlueLight(uint value);
 
+        /// <summary>Reads the blue-light filter level (page 0xE7 item 0, data 0xE8): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_BlueLight", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_BlueLight(out uint current, out uint maximum);
 
+        /// <summary>Writes the gamma curve (page 0xE7 item 1, data 0xE8).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_Gamma", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_Gamma(uint value);
 
+        /// <summary>Reads the gamma curve (page 0xE7 item 1, data 0xE8): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_Gamma", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_Gamma(out uint current, out uint maximum);
 
+        /// <summary>Writes the colour temperature preset (page 0xE7 item 2, data 0xE8).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Set_ColorTemp", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Set_ColorTemp(uint value);
 
+        /// <summary>Reads the colour temperature preset (page 0xE7 item 2, data 0xE8): current, maximum.</summary>
         [DllImport(Dll, EntryPoint = "Monitor_GET_ColorTemp", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_GET_ColorTemp(out uint current, out uint maximum);
+
+        /// <summary>One chunk of the serial number per call; a run selects the item once and ends with chunk 5.</summary>
+        [DllImport(Dll, EntryPoint = "Monitor_Get_SN", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Monitor_Get_SN(out uint current, out uint maximum, int chunk_index, uint delay_ms);
 
         /// <summary>Reads the capabilities string; sets the key-lock, power-key and power-indicator flags that gate their getters (all three cleared first). true when the E0 list was parsed, also when it is empty, and when the string has no "vcp" or no memory was available (flags then 0); false when the length or the string could not be read or no "E0(" follows "vcp" (flags 0).</summary>
         [DllImport(Dll, EntryPoint = "Monitor_Get_VCP_Support_List", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -358,9 +406,6 @@ namespace Vemo.Interop
         [DllImport(Dll, EntryPoint = "Monitor_Decode_VCP_String", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         [return: MarshalAs(UnmanagedType.U1)]
         public static extern bool Monitor_Decode_VCP_String([MarshalAs(UnmanagedType.U1)] out bool overdrive, [MarshalAs(UnmanagedType.U1)] out bool refresh_rate);
-
-        [DllImport(Dll, EntryPoint = "Monitor_Get_SN", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern int Monitor_Get_SN(out uint current, out uint maximum, int chunk_index, uint delay_ms);
 
         /// <summary>true when an active monitor of the maker (build setting MAKER_PNP_ID) is attached.</summary>
         [DllImport(Dll, EntryPoint = "vemo_query_monitor_model_name", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -406,12 +451,8 @@ namespace Vemo.Interop
         [DllImport(Dll, EntryPoint = "vemo_unhook_windows_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_unhook_windows_event();
 
-        /// <summary>A second name of vemo_unhook_windows_event, for hosts that link both libraries.</summary>
+        /// <summary>A second name of vemo_unhook_windows_event for hosts that link both libraries' import libraries, where the shared name binds to the library first on the link line.</summary>
         [DllImport(Dll, EntryPoint = "Dimora_UnhookWindowsEvent", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int Dimora_UnhookWindowsEvent();
-
-        [DllImport(Dll, EntryPoint = "GetCurrentDisplayConfig", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public static extern bool GetCurrentDisplayConfig();
     }
 }
