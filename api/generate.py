@@ -266,12 +266,14 @@ def header_check(d, library, header, prefix):
              "// header that drifts from the description fails to compile.\n",
              "#include <cstdint>\n#include <type_traits>\n\n", f'#include "{header}"\n\n', "namespace {\n\n",
              "template <typename Declared, typename Described>\n",
-             "constexpr bool kSameType = std::is_same_v<Declared, Described>;\n\n", "}  // namespace\n\n"]
+             "constexpr bool kSameType = std::is_same_v<Declared, Described>;\n\n", "}  // namespace\n\n",
+             "// clang-format off\n"]
     for e in d.libraries[library]:
         params = ", ".join(c_type(p.type, prefix) for p in e.params) or "void"
         described = f"{c_type(e.result, prefix)}({prefix}_CALL*)({params}) noexcept"
         lines.append(f"static_assert(kSameType<decltype(&{e.name}), {described}>,\n"
                      f'              "{e.name} is declared with another type than described");\n')
+    lines.append("// clang-format on\n")
     return "".join(lines)
 
 

@@ -22,8 +22,8 @@ plat::Handle BindQuietMonitor(bool real_sleep) {
   const int display = sim::AddMonitor(u"\\\\.\\DISPLAY1", {0, 0, 1920, 1080});
   const int ddc = sim::AddPhysicalMonitor(display);
   init_MCCS(0, u"\\\\.\\DISPLAY1", 0, 0);
-  sim::SetQuiet({"GetMonitorBrightness", "SetVCPFeature", "GetVCPFeatureAndVCPFeatureReply",
-                 "Sleep"});
+  sim::SetQuiet(
+      {"GetMonitorBrightness", "SetVCPFeature", "GetVCPFeatureAndVCPFeatureReply", "Sleep"});
   sim::SetRealSleep(real_sleep);
   sim::ClearLog();
   return sim::Ddc(ddc).handle;
@@ -53,7 +53,8 @@ void BM_SetSaturation_Direct(benchmark::State& state) {
   const plat::Handle monitor = BindQuietMonitor(false);
   uint32_t value = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(plat::SetVCPFeature(monitor, dimora::kSettingSaturation.code, ++value));
+    benchmark::DoNotOptimize(
+        plat::SetVCPFeature(monitor, dimora::kSettingSaturation.code, ++value));
   }
 }
 BENCHMARK(BM_SetSaturation_Direct);

@@ -20,8 +20,8 @@ namespace Vemo.Interop
         }
     }
 
-    /// <summary>One library's callback registration: which owner is registered now, and the two
-    /// calls that register a delegate and unregister (a null function pointer).</summary>
+    /// <summary>One library's callback registration: which owner is registered now, and the calls
+    /// that register a delegate and a function pointer (null unregisters).</summary>
     internal sealed class CallbackSlot<TDelegate> where TDelegate : class
     {
         private readonly object gate = new object();
@@ -64,59 +64,58 @@ namespace Vemo.Interop
         }
     }
 
-    /// <summary>The callback registered with Zonara_SetCallback, as an owner: registering replaces
-    /// the library's callback, Dispose unregisters it (if it is still the registered one). The
-    /// handler runs on the library's threads; an exception it throws ends the process, as any
-    /// exception that reaches native code does.</summary>
-    public sealed class ZonaraCallback : IDisposable
+    /// <summary>A registered callback, as an owner: registering replaces the library's callback,
+    /// Dispose unregisters it (if it is still the registered one). The handler runs on the
+    /// library's threads; an exception it throws ends the process, as any exception that reaches
+    /// native code does.</summary>
+    public abstract class CallbackOwner<TDelegate> : IDisposable where TDelegate : class
+    {
+        private readonly CallbackSlot<TDelegate> slot;
+
+        internal CallbackOwner(CallbackSlot<TDelegate> slot, TDelegate callback)
+        {
+            this.slot = slot;
+            slot.Register(this, callback);
+        }
+
+        /// <summary>true while this is the library's registered callback.</summary>
+        public bool IsRegistered => slot.IsCurrent(this);
+
+        /// <summary>Unregisters the callback, if it is still the registered one.</summary>
+        public void Dispose() => slot.Release(this);
+    }
+
+    /// <summary>The callback registered with Zonara_SetCallback; see <see cref="CallbackOwner{TDelegate}"/>.</summary>
+    public sealed class ZonaraCallback : CallbackOwner<ZonaraNotifyCallback>
     {
         private static readonly CallbackSlot<ZonaraNotifyCallback> Slot = new CallbackSlot<ZonaraNotifyCallback>(
             callback => ZonaraApi.Zonara_SetCallback(callback), pointer => ZonaraApi.Zonara_SetCallback(pointer));
 
-        private ZonaraCallback()
+        private ZonaraCallback(Func<string, int> handler) : base(Slot, text => handler(text))
         {
         }
 
         /// <summary>Registers <paramref name="handler"/>; it gets each message (null for a re-send
         /// before any message) and its result is what Zonara_SetAppNameCallback returns.</summary>
-        public static ZonaraCallback Register(Func<string, int> handler)
-        {
-            if (handler == null) throw new ArgumentNullException(nameof(handler));
-            var owner = new ZonaraCallback();
-            Slot.Register(owner, text => handler(text));
-            return owner;
-        }
-
-        /// <summary>true while this is the library's registered callback.</summary>
-        public bool IsRegistered => Slot.IsCurrent(this);
-
-        public void Dispose() => Slot.Release(this);
+        public static ZonaraCallback Register(Func<string, int> handler) =>
+            new ZonaraCallback(handler ?? throw new ArgumentNullException(nameof(handler)));
     }
 
-    /// <summary>The callback registered with Dimora_API's SetCallback, as an owner; see
-    /// <see cref="ZonaraCallback"/>. Dimora_API calls it on the thread that enabled the watcher.</summary>
-    public sealed class DimoraCallback : IDisposable
+    /// <summary>The callback registered with Dimora_API's SetCallback; see
+    /// <see cref="CallbackOwner{TDelegate}"/>. Dimora_API calls it on the thread that enabled the
+    /// watcher.</summary>
+    public sealed class DimoraCallback : CallbackOwner<DimoraNotifyCallback>
     {
         private static readonly CallbackSlot<DimoraNotifyCallback> Slot = new CallbackSlot<DimoraNotifyCallback>(
             callback => DimoraApi.SetCallback(callback), pointer => DimoraApi.SetCallback(pointer));
 
-        private DimoraCallback()
+        private DimoraCallback(Func<string, int> handler) : base(Slot, text => handler(text))
         {
         }
 
         /// <summary>Registers <paramref name="handler"/>; it gets the file name of a listed
         /// application that came to the foreground.</summary>
-        public static DimoraCallback Register(Func<string, int> handler)
-        {
-            if (handler == null) throw new ArgumentNullException(nameof(handler));
-            var owner = new DimoraCallback();
-            Slot.Register(owner, text => handler(text));
-            return owner;
-        }
-
-        /// <summary>true while this is the library's registered callback.</summary>
-        public bool IsRegistered => Slot.IsCurrent(this);
-
-        public void Dispose() => Slot.Release(this);
+        public static DimoraCallback Register(Func<string, int> handler) =>
+            new DimoraCallback(handler ?? throw new ArgumentNullException(nameof(handler)));
     }
 }

@@ -13,6 +13,7 @@ constexpr bool kSameType = std::is_same_v<Declared, Described>;
 
 }  // namespace
 
+// clang-format off
 static_assert(kSameType<decltype(&vemo_set_zonara), void(ZONARA_CALL*)(int32_t, int32_t) noexcept>,
               "vemo_set_zonara is declared with another type than described");
 static_assert(kSameType<decltype(&vemo_set_zonara_forCustomize), void(ZONARA_CALL*)(int32_t, int32_t) noexcept>,
@@ -65,3 +66,4 @@ static_assert(kSameType<decltype(&vemo_unhook_KB_event), int32_t(ZONARA_CALL*)(v
               "vemo_unhook_KB_event is declared with another type than described");
 static_assert(kSameType<decltype(&vemo_unhook_Mouse_event), int32_t(ZONARA_CALL*)(void) noexcept>,
               "vemo_unhook_Mouse_event is declared with another type than described");
+// clang-format on

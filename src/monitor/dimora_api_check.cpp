@@ -13,6 +13,7 @@ constexpr bool kSameType = std::is_same_v<Declared, Described>;
 
 }  // namespace
 
+// clang-format off
 static_assert(kSameType<decltype(&GetCurrentDisplayConfig), bool(DIMORA_CALL*)(void) noexcept>,
               "GetCurrentDisplayConfig is declared with another type than described");
 static_assert(kSameType<decltype(&init_MCCS), bool(DIMORA_CALL*)(int32_t, const dimora_char16*, int32_t, int32_t) noexcept>,
@@ -135,3 +136,4 @@ static_assert(kSameType<decltype(&vemo_unhook_windows_event), int32_t(DIMORA_CAL
               "vemo_unhook_windows_event is declared with another type than described");
 static_assert(kSameType<decltype(&Dimora_UnhookWindowsEvent), int32_t(DIMORA_CALL*)(void) noexcept>,
               "Dimora_UnhookWindowsEvent is declared with another type than described");
+// clang-format on
