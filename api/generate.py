@@ -21,21 +21,27 @@ class DescriptionError(Exception):
     pass
 
 
-# The types an export may use. Widths in bytes on x86 and x64 (what a caller pushes or passes in a
-# register for one argument, before promotion); `pointer` marks a type that is an address.
-#   c:    the C type of the public header (prefix is ZONARA or DIMORA)
+# The types an export may use.
+#   widths:  bytes on x86 and x64 of one argument or result (before promotion)
+#   pointee: bytes on x86 and x64 of what a pointer points at (a text's or buffer's one element)
+#   target:  the type a pointer points at
+# A struct of the description adds "<Name>*" (pointee: the struct's size).
 TYPES = {
-    "void": {"widths": (0, 0), "pointer": False},
-    "bool": {"widths": (1, 1), "pointer": False},
-    "int32_t": {"widths": (4, 4), "pointer": False},
-    "uint32_t": {"widths": (4, 4), "pointer": False},
-    "intptr_t": {"widths": (4, 8), "pointer": False},
-    "text": {"widths": (4, 8), "pointer": True},
-    "callback": {"widths": (4, 8), "pointer": True},
-    "int32_t*": {"widths": (4, 8), "pointer": True, "target": "int32_t"},
-    "uint32_t*": {"widths": (4, 8), "pointer": True, "target": "uint32_t"},
-    "bool*": {"widths": (4, 8), "pointer": True, "target": "bool"},
+    "void": {"widths": (0, 0), "pointee": (0, 0)},
+    "bool": {"widths": (1, 1), "pointee": (0, 0)},
+    "int32_t": {"widths": (4, 4), "pointee": (0, 0)},
+    "uint32_t": {"widths": (4, 4), "pointee": (0, 0)},
+    "intptr_t": {"widths": (4, 8), "pointee": (0, 0)},
+    "handle": {"widths": (4, 8), "pointee": (0, 0)},  # an opaque Win32 handle (HWND), void* in C
+    "text": {"widths": (4, 8), "pointee": (2, 2)},  # NUL-terminated UTF-16 the library reads
+    "callback": {"widths": (4, 8), "pointee": (0, 0)},
+    "int32_t*": {"widths": (4, 8), "pointee": (4, 4), "target": "int32_t"},
+    "uint32_t*": {"widths": (4, 8), "pointee": (4, 4), "target": "uint32_t"},
+    "bool*": {"widths": (4, 8), "pointee": (1, 1), "target": "bool"},
+    "handle*": {"widths": (4, 8), "pointee": (4, 8), "target": "handle"},
+    "char16*": {"widths": (4, 8), "pointee": (2, 2), "target": "char16"},  # a buffer of UTF-16 units
 }
+STRUCT_FIELD_TYPES = ("int32_t", "uint32_t")
 RESULT_TYPES = ("void", "bool", "int32_t", "uint32_t", "intptr_t")
 PARAM_RE = re.compile(r"^(in|out|inout|buffer\((\w+)\))\s+(\S+)\s+([A-Za-z_]\w*)$")
 SETTING_ACCESS = ("read", "write", "both")
@@ -43,15 +49,16 @@ HIGH_LEVEL_CALLS = ("brightness", "contrast", "red-gain", "green-gain", "blue-ga
 
 
 class Param:
-    def __init__(self, text, where):
+    def __init__(self, text, where, types):
         m = PARAM_RE.match(text)
         if not m:
             raise DescriptionError(f"{where}: parameter '{text}' is not '<direction> <type> <name>'")
         direction, length, self.type, self.name = m.groups()
         self.direction = "buffer" if length else direction
         self.length = length  # name of the parameter that holds a buffer's element count
-        if self.type not in TYPES:
-            raise DescriptionError(f"{where}: unknown type '{self.type}' (known: {', '.join(TYPES)})")
+        if self.type not in types:
+            raise DescriptionError(f"{where}: unknown type '{self.type}' (known: {', '.join(types)})")
+        self.info = types[self.type]
         if self.type == "void":
             raise DescriptionError(f"{where}: a parameter cannot be void")
         pointer = self.type.endswith("*")
@@ -59,14 +66,24 @@ class Param:
             raise DescriptionError(f"{where}: '{self.name}' is {self.direction} but not a pointer")
         if self.direction == "in" and pointer:
             raise DescriptionError(f"{where}: '{self.name}' is a pointer; say out, inout or buffer(len)")
+        if self.type == "char16*" and self.direction != "buffer":
+            raise DescriptionError(f"{where}: a char16* is a buffer(len) the library fills")
 
     @property
     def widths(self):
-        return TYPES[self.type]["widths"]
+        return self.info["widths"]
+
+    @property
+    def pointee(self):
+        return self.info["pointee"]
+
+    @property
+    def target(self):
+        return self.info.get("target")
 
 
 class Export:
-    def __init__(self, library, entry, by_name):
+    def __init__(self, library, entry, by_name, types):
         self.library = library
         self.name = entry.get("name", "")
         where = f"{library} export '{self.name}'"
@@ -90,7 +107,7 @@ class Export:
         self.result = entry.get("result")
         if self.result not in RESULT_TYPES:
             raise DescriptionError(f"{where}: result '{self.result}' is not one of {RESULT_TYPES}")
-        self.params = [Param(p, where) for p in entry.get("params", [])]
+        self.params = [Param(p, where, types) for p in entry.get("params", [])]
         names = [p.name for p in self.params]
         if len(set(names)) != len(names):
             raise DescriptionError(f"{where}: two parameters share a name")
@@ -102,6 +119,28 @@ class Export:
         self.doc = entry.get("doc", "")
         if not self.doc.strip():
             raise DescriptionError(f"{where}: every export needs a doc line")
+
+
+class Struct:
+    """A record an export fills through a pointer: int32_t or uint32_t fields, no padding."""
+
+    def __init__(self, name, entry):
+        where = f"struct '{name}'"
+        if not re.match(r"^(Zonara|Dimora)[A-Z]\w*$", name):
+            raise DescriptionError(f"{where}: a struct is named Zonara... or Dimora...")
+        self.name = name
+        self.doc = entry.get("doc", "")
+        if not self.doc:
+            raise DescriptionError(f"{where}: every struct needs a doc line")
+        self.fields = []
+        for text in entry.get("fields", []):
+            m = re.match(r"^(\S+)\s+([a-z_]\w*)$", text)
+            if not m or m.group(1) not in STRUCT_FIELD_TYPES:
+                raise DescriptionError(f"{where}: field '{text}' is not '<int32_t|uint32_t> <name>'")
+            self.fields.append((m.group(1), m.group(2)))
+        if not self.fields:
+            raise DescriptionError(f"{where}: a struct needs fields")
+        self.size = 4 * len(self.fields)
 
 
 class Setting:
@@ -209,15 +248,21 @@ def _export(exports, name, where):
 
 class Description:
     def __init__(self, data):
-        unknown = set(data) - {"about", "pages", "settings", *LIBRARIES}
+        unknown = set(data) - {"about", "pages", "structs", "settings", *LIBRARIES}
         if unknown:
             raise DescriptionError(f"unknown top-level keys {sorted(unknown)}")
+        self.types = dict(TYPES)
+        self.structs = {}
+        for name, struct in data.get("structs", {}).items():
+            self.structs[name] = Struct(name, struct)
+            self.types[name + "*"] = {"widths": (4, 8), "pointee": (self.structs[name].size,) * 2,
+                                      "target": name, "struct": self.structs[name]}
         self.exports = {}  # (library, name) -> Export
         self.libraries = {}
         for library in LIBRARIES:
             by_name = {}
             for entry in data.get(library, []):
-                e = Export(library, entry, by_name)
+                e = Export(library, entry, by_name, self.types)
                 if e.name in by_name:
                     raise DescriptionError(f"{library}: '{e.name}' is listed twice")
                 by_name[e.name] = e
@@ -255,19 +300,34 @@ def camel(name):
 def c_type(type_name, prefix):
     if type_name == "text":
         return f"const {prefix.lower()}_char16*"
+    if type_name == "char16*":
+        return f"{prefix.lower()}_char16*"
     if type_name == "callback":
         return f"{prefix.capitalize()}NotifyCallback"
+    if type_name.startswith("handle"):
+        return type_name.replace("handle", "void*")
     return type_name
+
+
+def library_of(struct):
+    return "Zonara_API" if struct.name.startswith("Zonara") else "Dimora_API"
 
 
 def header_check(d, library, header, prefix):
     lines = [banner("//"),
              f"// Each function that {header} declares has the type the description gives it; a\n",
              "// header that drifts from the description fails to compile.\n",
-             "#include <cstdint>\n#include <type_traits>\n\n", f'#include "{header}"\n\n', "namespace {\n\n",
+             "#include <cstddef>\n#include <cstdint>\n#include <type_traits>\n\n", f'#include "{header}"\n\n', "namespace {\n\n",
              "template <typename Declared, typename Described>\n",
              "constexpr bool kSameType = std::is_same_v<Declared, Described>;\n\n", "}  // namespace\n\n",
              "// clang-format off\n"]
+    for struct in d.structs.values():
+        if library_of(struct) != library:
+            continue
+        lines.append(f'static_assert(sizeof({struct.name}) == {struct.size}, "{struct.name} has the described size");\n')
+        for i, (_, field) in enumerate(struct.fields):
+            lines.append(f"static_assert(offsetof({struct.name}, {field}) == {4 * i}, "
+                         f'"{struct.name}::{field} is where described");\n')
     for e in d.libraries[library]:
         params = ", ".join(c_type(p.type, prefix) for p in e.params) or "void"
         described = f"{c_type(e.result, prefix)}({prefix}_CALL*)({params}) noexcept"
@@ -477,26 +537,45 @@ namespace Vemo.Interop
 """
 CS_CLASSES = {"Zonara_API": ("ZonaraApi", "Zonara_API.dll: window layout zones."),
               "Dimora_API": ("DimoraApi", "Dimora_API.dll: monitor settings over DDC/CI.")}
-CS_SCALARS = {"bool": "bool", "int32_t": "int", "uint32_t": "uint", "intptr_t": "IntPtr", "void": "void"}
+CS_SCALARS = {"bool": "bool", "int32_t": "int", "uint32_t": "uint", "intptr_t": "IntPtr", "void": "void",
+              "handle": "IntPtr", "char16": "char"}
 
 
 def xml(text):
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
+CS_KEYWORDS = {"out", "ref", "in", "params", "object", "string", "base", "event", "lock", "fixed", "checked",
+               "operator", "namespace", "class", "struct", "default", "this", "new", "internal", "public"}
+
+
 def cs_param(p, library, callback_as_pointer):
+    text = cs_param_text(p, library, callback_as_pointer)
+    return text[: -len(p.name)] + "@" + p.name if p.name in CS_KEYWORDS else text
+
+
+def cs_param_text(p, library, callback_as_pointer):
     if p.type == "text":
         return f"[MarshalAs(UnmanagedType.LPWStr)] string {p.name}"
     if p.type == "callback":
         return f"IntPtr {p.name}" if callback_as_pointer else f"{library.split('_')[0]}NotifyCallback {p.name}"
     if p.direction == "in":
         return f"{CS_SCALARS[p.type]} {p.name}"
-    target = CS_SCALARS[TYPES[p.type]["target"]]
+    target = CS_SCALARS.get(p.target, p.target)  # a struct keeps its name
     u1 = "[MarshalAs(UnmanagedType.U1)] " if target == "bool" else ""
     if p.direction == "buffer":
-        array = "[MarshalAs(UnmanagedType.LPArray, ArraySubType = UnmanagedType.U1)] " if target == "bool" else ""
+        subtype = {"bool": "U1", "char": "U2"}.get(target)
+        array = f"[MarshalAs(UnmanagedType.LPArray, ArraySubType = UnmanagedType.{subtype})] " if subtype else ""
         return f"{array}[Out] {target}[] {p.name}"
     return f"{u1}{p.direction.replace('inout', 'ref')} {target} {p.name}"
+
+
+def cs_struct(struct):
+    out = [f"\n    /// <summary>{xml(struct.doc)}</summary>\n", "    [StructLayout(LayoutKind.Sequential)]\n",
+           f"    public struct {struct.name}\n    {{\n"]
+    out += [f"        public {CS_SCALARS[t]} {name};\n" for t, name in struct.fields]
+    out.append("    }\n")
+    return "".join(out)
 
 
 def csharp(d):
@@ -517,6 +596,7 @@ def csharp(d):
                     out.append("        [return: MarshalAs(UnmanagedType.U1)]\n")
                 out.append(f"        public static extern {CS_SCALARS[e.result]} {e.name}({params});\n")
         out.append("    }\n")
+        out += [cs_struct(st) for st in d.structs.values() if library_of(st) == library]
     out.append("}\n")
     return "".join(out)
 
@@ -528,16 +608,26 @@ def widths_rows(d):
     rows = []
     for library in LIBRARIES:
         for e in d.libraries[library]:
-            rows.append((library, e.name, TYPES[e.result]["widths"], [p.widths for p in e.params]))
+            rows.append((library, e.name, TYPES[e.result]["widths"], [p.widths for p in e.params],
+                         [p.pointee for p in e.params], [p.direction for p in e.params]))
     return rows
 
 
 def widths_json(d):
-    table = {}
-    for library, name, result, params in widths_rows(d):
-        table.setdefault(library, {})[name] = {"result": {"ia32": result[0], "x64": result[1]},
-                                               "params": [{"ia32": w[0], "x64": w[1]} for w in params]}
-    return json.dumps({"about": banner("").strip(), "exports": table}, indent=1) + "\n"
+    """One line per export: {"result": {"ia32": n, "x64": n}, "params": [...], "pointees": [...], "directions": [...]}."""
+    lines = ['{"about": ' + json.dumps(banner("").strip()) + ',\n "exports": {\n']
+    for i, library in enumerate(LIBRARIES):
+        rows = [r for r in widths_rows(d) if r[0] == library]
+        lines.append(f'  "{library}": {{\n')
+        for j, (_, name, result, params, pointees, directions) in enumerate(rows):
+            arch = lambda w: {"ia32": w[0], "x64": w[1]}  # noqa: E731
+            entry = {"result": arch(result), "params": [arch(w) for w in params],
+                     "pointees": [arch(w) for w in pointees], "directions": directions}
+            comma = "," if j + 1 < len(rows) else ""
+            lines.append(f'   "{name}": {json.dumps(entry)}{comma}\n')
+        lines.append("  }" + ("," if i + 1 < len(LIBRARIES) else "") + "\n")
+    lines.append(" }\n}\n")
+    return "".join(lines)
 
 
 def widths_csharp(d):
@@ -552,15 +642,19 @@ namespace Vemo.Tests
             internal string Dll, Name;
             internal int[] Result;  // x86, x64
             internal int[][] Params;  // per parameter: x86, x64
+            internal int[][] Pointees;  // per parameter, what it points at (0: not a pointer): x86, x64
+            internal string[] Directions;  // per parameter: in, out, inout, buffer
         }
 
         internal static readonly Entry[] All =
         {
 """]
-    for library, name, result, params in widths_rows(d):
+    for library, name, result, params, pointees, directions in widths_rows(d):
         ps = ", ".join(f"new[] {{ {a}, {b} }}" for a, b in params)
+        pt = ", ".join(f"new[] {{ {a}, {b} }}" for a, b in pointees)
+        dr = ", ".join(f'"{x}"' for x in directions)
         out.append(f'            new Entry {{ Dll = "{library}.dll", Name = "{name}", Result = new[] {{ {result[0]}, {result[1]} }}, '
-                   f"Params = new int[][] {{ {ps} }} }},\n")
+                   f"Params = new int[][] {{ {ps} }}, Pointees = new int[][] {{ {pt} }}, Directions = new string[] {{ {dr} }} }},\n")
     out.append("        };\n    }\n}\n")
     return "".join(out)
 
@@ -569,15 +663,20 @@ namespace Vemo.Tests
 # --- the Node package: koffi declarations and the TypeScript types of the calls ---
 
 KOFFI_SCALARS = {"void": "void", "bool": "bool", "int32_t": "int32_t", "uint32_t": "uint32_t",
-                 "intptr_t": "intptr_t", "text": "const char16_t *", "callback": "intptr_t"}
+                 "intptr_t": "intptr_t", "handle": "intptr_t", "text": "const char16_t *",
+                 "callback": "intptr_t", "char16": "uint16_t"}
 TS_SCALARS = {"void": "void", "bool": "boolean", "int32_t": "number", "uint32_t": "number",
-              "intptr_t": "number | bigint", "text": "string | null", "callback": "number | bigint"}
+              "intptr_t": "number | bigint", "handle": "number | bigint", "text": "string | null",
+              "callback": "number | bigint"}
+TS_BUFFERS = {"int32_t": "Int32Array", "uint32_t": "Uint32Array", "bool": "Uint8Array", "char16": "Uint16Array"}
 
 
 def koffi_param(p):
     if p.direction == "in":
         return js_value(KOFFI_SCALARS[p.type])
-    pointer = f"'{TYPES[p.type]['target']} *'"
+    if "struct" in p.info:
+        return f"koffi.{'out' if p.direction == 'buffer' else p.direction}(koffi.pointer({p.target}))"
+    pointer = f"'{KOFFI_SCALARS.get(p.target, p.target)} *'"
     if p.direction == "buffer":
         return pointer  # a typed array of at least the length's elements, filled in place
     return f"koffi.{p.direction}({pointer})"
@@ -586,10 +685,11 @@ def koffi_param(p):
 def ts_param(p):
     if p.direction == "in":
         return f"{p.name}: {TS_SCALARS[p.type]}"
-    target = TYPES[p.type]["target"]
+    if "struct" in p.info:
+        return f"{p.name}: Partial<{p.target}>"
     if p.direction == "buffer":
-        return f"{p.name}: {'Int32Array' if target == 'int32_t' else 'Uint32Array' if target == 'uint32_t' else 'Uint8Array'}"
-    return f"{p.name}: [{TS_SCALARS[target]}]"
+        return f"{p.name}: {TS_BUFFERS[p.target]}"
+    return f"{p.name}: [{TS_SCALARS[p.target]}]"
 
 
 def node_api(d):
@@ -597,9 +697,13 @@ def node_api(d):
            """// Every export of both libraries as koffi declares it: [name, result, parameters]. Out parameters
 // take a one-element array that the call fills; text is UTF-16 (a JS string or null).
 const koffi = require('koffi');
-
-const EXPORTS = {
 """]
+    for st in d.structs.values():
+        fields = ", ".join(f"{name}: '{t}'" for t, name in st.fields)
+        out.append(f"\n// {st.doc}\nconst {st.name} = koffi.struct('{st.name}', {{ {fields} }});\n")
+    out.append("""
+const EXPORTS = {
+""")
     for library in LIBRARIES:
         out.append(f"  {library}: [\n")
         for e in d.libraries[library]:
@@ -616,13 +720,16 @@ function declare(lib, library) {
   return api;
 }
 
-module.exports = { EXPORTS, declare };
+module.exports = { EXPORTS, declare""" + "".join(f", {st}" for st in d.structs) + """ };
 """)
     return "".join(out)
 
 
 def node_api_types(d):
     out = [banner("//"), "// The exports of both libraries as lib/api.js declares them.\n"]
+    for st in d.structs.values():
+        fields = " ".join(f"{name}: number;" for _, name in st.fields)
+        out.append(f"\n/** {st.doc} */\nexport interface {st.name} {{ {fields} }}\n")
     for library in LIBRARIES:
         out.append(f"\nexport interface {library.split('_')[0]}Exports {{\n")
         for e in d.libraries[library]:

@@ -1,6 +1,7 @@
 // Generated from api/api.json by api/generate.py; do not edit.
 // Each function that zonara_api.h declares has the type the description gives it; a
 // header that drifts from the description fails to compile.
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 

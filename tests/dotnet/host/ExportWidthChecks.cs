@@ -1,6 +1,7 @@
-// The package's declarations, as this runtime marshals them, against the described widths of every
-// export: name, calling convention, the one-byte bool, and each parameter's width in order. Run on
-// x86 and x64, so a parameter declared int where the export takes a pointer fails on x64 and a bool
+// The package's declarations, as this runtime marshals them, against the description of every
+// export: name, calling convention, the one-byte bool, and each parameter's width in order, what a
+// pointer points at (a one-byte bool, UTF-16 rather than ANSI text) and its direction. Run on x86
+// and x64, so a parameter declared int where the export takes a pointer fails on x64 and a bool
 // marshalled as a 4-byte BOOL fails on both.
 using System;
 using System.Collections.Generic;
@@ -62,11 +63,45 @@ namespace Vemo.Tests
                 return $"{parameters.Length} parameters, described {entry.Params.Length}";
             for (int i = 0; i < parameters.Length; i++)
             {
-                int width = Width(parameters[i]);
+                ParameterInfo p = parameters[i];
+                int width = Width(p);
                 if (width != entry.Params[i][arch])
-                    return $"parameter {i + 1} ({parameters[i].Name}) is {width} bytes, described {entry.Params[i][arch]}";
+                    return $"parameter {i + 1} ({p.Name}) is {width} bytes, described {entry.Params[i][arch]}";
+                int pointee = Pointee(p, import.CharSet);
+                if (pointee != entry.Pointees[i][arch])
+                    return $"parameter {i + 1} ({p.Name}) points at {pointee} bytes, described {entry.Pointees[i][arch]}";
+                string direction = Direction(p);
+                if (direction != entry.Directions[i])
+                    return $"parameter {i + 1} ({p.Name}) is {direction}, described {entry.Directions[i]}";
             }
             return null;
+        }
+
+        // What a pointer parameter points at, as marshalled: one element of a text or array.
+        private static int Pointee(ParameterInfo parameter, CharSet charSet)
+        {
+            Type type = parameter.ParameterType;
+            MarshalAsAttribute marshalAs = parameter.GetCustomAttribute<MarshalAsAttribute>();
+            if (type == typeof(string))
+            {
+                if (marshalAs != null) return marshalAs.Value == UnmanagedType.LPWStr ? 2 : 1;
+                return charSet == CharSet.Unicode ? 2 : 1;
+            }
+            Type element = type.IsByRef ? type.GetElementType() : type.IsArray ? type.GetElementType() : null;
+            if (element == null) return 0;
+            UnmanagedType? subtype = type.IsArray ? marshalAs?.ArraySubType : marshalAs?.Value;
+            if (element == typeof(bool)) return subtype == UnmanagedType.U1 || subtype == UnmanagedType.I1 ? 1 : 4;
+            if (element == typeof(char))
+                return subtype == UnmanagedType.U2 || subtype == UnmanagedType.I2 || (subtype == null && charSet == CharSet.Unicode) ? 2 : 1;
+            return Marshal.SizeOf(element);
+        }
+
+        private static string Direction(ParameterInfo parameter)
+        {
+            Type type = parameter.ParameterType;
+            if (type.IsArray) return parameter.IsOut ? "buffer" : "in (an array the library does not fill)";
+            if (!type.IsByRef) return "in";
+            return parameter.IsOut ? "out" : "inout";
         }
 
         // What the marshaller passes for one parameter or result.
