@@ -745,6 +745,25 @@ export function declare(lib: unknown, library: 'Dimora_API'): DimoraExports;
     return "".join(out)
 
 
+
+def csharp_settings(d):
+    def cs(v):
+        return "null" if v is None else f'"{v}"'
+    out = [banner("//"), """// The rows of DdcSettings.All: one per setting, the same rows as dimora's and the Node package's.
+namespace Vemo.Interop.Monitors
+{
+    internal static class DdcSettingRows
+    {
+        internal static readonly DdcSetting[] All =
+        {
+"""]
+    for s in d.settings:
+        out.append(f"            new DdcSetting({cs(s.name)}, {cs(s.code)}, DdcGetKind.{s.get_kind}, {cs(s.getter)}, "
+                   f"DdcSetKind.{s.set_kind}, {cs(s.setter)}, {'true' if s.gate else 'false'}),\n")
+    out.append("        };\n    }\n}\n")
+    return "".join(out)
+
+
 REGION_BEGIN = "// BEGIN generated from api/api.json by api/generate.py; do not edit this part.\n"
 REGION_END = "// END generated part\n"
 
@@ -773,6 +792,7 @@ def outputs(d):
     files["bindings/node/lib/api.js"] = node_api(d)
     files["bindings/node/lib/api.d.ts"] = node_api_types(d)
     files["bindings/dotnet/NativeMethods.cs"] = csharp(d)
+    files["bindings/dotnet/Monitors/DdcSettingRows.cs"] = csharp_settings(d)
     files["tests/bindings/export_widths.json"] = widths_json(d)
     files["tests/dotnet/host/ExportWidths.cs"] = widths_csharp(d)
     return files
