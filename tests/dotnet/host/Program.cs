@@ -15,9 +15,11 @@ if (args.Length > 0 && args[0] == "monitors")
 }
 else
 {
-    ExportWidthChecks.Run();
     LayoutChecks.Run();
     MonitorChecks.Run();
+    // Last: reading the declarations' attributes makes dynamic methods, and the 64-bit runtime under
+    // Wine has crashed finalizing those during the forced collections of the layout checks.
+    ExportWidthChecks.Run();
 }
 Checks.Note($"checks took {clock.ElapsedMilliseconds} ms");
 return Checks.Summary();
