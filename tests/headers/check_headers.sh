@@ -2,7 +2,7 @@
 # Each public header compiles alone, first in its file, as C and as C++, with the compilers a host
 # uses for this architecture: mingw gcc and clang for the MSVC target (what a Visual Studio
 # project gets); win32 also with the native gcc and clang, as the native tests include them.
-#   check_headers.sh SOURCE_DIR win32|win64
+#   check_headers.sh DIR win32|win64    (DIR/include: the repository's or a package's headers)
 set -euo pipefail
 source=$(realpath "$1")
 arch=$2

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks the staged package of both architectures: the layout and the architecture of every
-# binary; the binaries as files (version resources, the tools' manifests, stripped and tied to the
-# symbols folder, every export resolved to its source line from there: check_binaries.py); the
-# MSVC import libraries against the .def files; for each architecture a mingw host and an
-# MSVC-style host (clang for the MSVC target, lld-link, no C runtime) built with find_package
-# against the package and run under Wine; the same DLLs in the NuGet and npm packages; and a
-# signing of every PE file with a throwaway certificate (scripts/sign.sh), verified, with the
-# signed DLLs run under Wine.
+# binary; the shipped headers, each compiled alone; the binaries as files (version resources, the
+# tools' manifests, stripped and tied to the symbols folder, every export resolved to its source
+# line from there: check_binaries.py); the MSVC import libraries against the .def files; for each
+# architecture a mingw host and an MSVC-style host (clang for the MSVC target, lld-link, no C
+# runtime) built with find_package against the package and run under Wine; the same DLLs in the
+# NuGet and npm packages; and a signing of every PE file with a throwaway certificate
+# (scripts/sign.sh), verified, with the signed DLLs run under Wine.
 #   check_package.sh STAGE_DIR SOURCE_DIR VERSION [PACKAGE_OUTPUT_DIR]
 set -euo pipefail
 stage=$(realpath "$1")
@@ -51,6 +51,11 @@ done
 for rid in win-x86 win-x64; do
   python3 "$source/tests/package/check_binaries.py" "$stage" "$rid" "$version" \
     "$source/src/layout/Zonara_API.def" "$source/src/monitor/Dimora_API.def" || status=1
+done
+
+# The shipped headers, each alone (C and C++; mingw gcc and clang for the MSVC target).
+for arch in win32 win64; do
+  bash "$source/tests/headers/check_headers.sh" "$stage" "$arch" || status=1
 done
 
 # The MSVC import libraries import every name of the .def files (x86 symbols carry the C
