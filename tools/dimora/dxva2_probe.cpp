@@ -31,15 +31,19 @@ bool InSystemDirectory(HMODULE module) {
   return false;
 }
 
-}  // namespace
-
-std::string Dxva2Unavailable() {
-  // By full path, as the library does: by name the loader would hand back any dxva2.dll that the
-  // process has loaded from elsewhere.
+// By full path, as the library does: by name the loader would hand back any dxva2.dll that the
+// process has loaded from elsewhere.
+HMODULE LoadSystemDxva2() {
   wchar_t system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
   const std::wstring path = std::wstring(system, length < MAX_PATH ? length : 0) + L"\\dxva2.dll";
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+}  // namespace
+
+std::string Dxva2Unavailable() {
+  HMODULE module = LoadSystemDxva2();
   if (module == nullptr) {
     return "dxva2.dll cannot be loaded from the system directory (error " +
            std::to_string(GetLastError()) + ")";
@@ -71,7 +75,7 @@ std::string Dxva2Unavailable() {
 }
 
 int PhysicalMonitorCount(const RECT& display_area) {
-  HMODULE module = LoadLibraryExW(L"dxva2.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE module = LoadSystemDxva2();
   if (module == nullptr) return -1;
   using CountFunction = BOOL(WINAPI*)(HMONITOR, DWORD*);
   auto count = reinterpret_cast<CountFunction>(
