@@ -1,8 +1,12 @@
 // The "binaries" group: what Windows itself reads from the shipped files. The version resource of
 // both DLLs and both tools through GetFileVersionInfoW / VerQueryValueW, and the tools' manifests
 // as the loader parses them: an activation context made from each tool's manifest resource, its
-// DPI and supported-OS settings, and which comctl32.dll that context loads.
+// DPI and supported-OS settings, and which comctl32.dll that context loads; and the running
+// zonara-host.exe, whose process must have taken comctl32 v6. (Wine 8 treats every process as
+// per-monitor aware whatever its manifest says, so the DPI setting can only be read, not seen.)
 #include <windows.h>
+// (after windows.h, which it needs)
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -176,6 +180,52 @@ void CheckManifest(const std::wstring& path, const std::string& label, const Bin
   ReleaseActCtx(context);
 }
 
+// The path of the comctl32.dll module in a running process, empty when it has none.
+std::wstring LoadedComctl32(DWORD process_id) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process_id);
+  if (snapshot == INVALID_HANDLE_VALUE) return {};
+  std::wstring found;
+  MODULEENTRY32W module = {};
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32FirstW(snapshot, &module); more;
+       more = Module32NextW(snapshot, &module)) {
+    if (lstrcmpiW(module.szModule, L"comctl32.dll") == 0) found = module.szExePath;
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+// zonara-host.exe started as a user would start it: the loader applies its manifest, so the
+// comctl32.dll that its process takes (shell32 brings it in) is version 6 side by side.
+void CheckRunningHost(const Options& options) {
+  const std::wstring exe = options.dll_dir + L"\\zonara-host.exe";
+  std::wstring command = L"\"" + exe + L"\" --exit-after-ms 3000";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!Check(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            options.dll_dir.c_str(), &startup, &process) != 0,
+             "zonara-host.exe starts", Format("CreateProcessW failed (error %lu)", GetLastError())))
+    return;
+  WaitForInputIdle(process.hProcess, 5000);
+  std::wstring loaded;
+  for (int i = 0; i < 50 && loaded.empty(); ++i) {  // up to 5 s for its first window
+    loaded = LoadedComctl32(process.dwProcessId);
+    if (loaded.empty()) Sleep(100);
+  }
+  std::wstring lower = loaded;
+  CharLowerW(lower.data());
+  Check(lower.find(L"common-controls_6595b64144ccf1df_6.") != std::wstring::npos,
+        "the running zonara-host.exe has common controls v6 loaded",
+        loaded.empty() ? std::string("no comctl32.dll in its process")
+                       : "comctl32 from " + Narrow(loaded));
+  // Seen what was wanted: no need to wait for its own exit (--exit-after-ms bounds it anyway).
+  TerminateProcess(process.hProcess, 0);
+  WaitForSingleObject(process.hProcess, 5000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
 void RunBinaries(const Options& options) {
   for (const Binary& binary : kBinaries) {
     const std::wstring path = options.dll_dir + L"\\" + binary.file;
@@ -186,6 +236,7 @@ void RunBinaries(const Options& options) {
     CheckVersion(path, label, binary);
     if (binary.tool) CheckManifest(path, label, binary);
   }
+  CheckRunningHost(options);
 }
 
 const GroupRegistration kBinariesGroup(
