@@ -5,8 +5,10 @@
 
 Every fenced block with a language tag (```cpp, ```csharp, ```js, ```sh, ```json, ...) in a
 Markdown file that git tracks is written as OUT_DIR/NNN.<ext>, exactly as printed, and listed in
-OUT_DIR/blocks.tsv (number, language, file, line). A block is left out only when the line just
-before its fence is a comment that says why:
+OUT_DIR/blocks.tsv (number, language, file, line, name). A file name after the language
+(```cpp host.cpp) is the block's name: the sh blocks of the same Markdown file find it under that
+name in their folder. A block is left out only when the line just before its fence is a comment
+that says why:
 
     <!-- not run: the reason -->
 
@@ -27,7 +29,7 @@ EXTENSIONS = {
     "json": "json",
 }
 NOT_RUN = re.compile(r"^\s*<!--\s*not run:\s*\S.*-->\s*$")
-FENCE = re.compile(r"^(\s*)(```+|~~~+)\s*([^\s`]*)\s*$")
+FENCE = re.compile(r"^(\s*)(```+|~~~+)\s*([^\s`]*)(?:\s+([\w.-]+))?\s*$")
 
 
 def blocks(path):
@@ -38,7 +40,7 @@ def blocks(path):
         if not match:
             i += 1
             continue
-        indent, fence, language = match.groups()
+        indent, fence, language, name = match.groups()
         start = i
         body = []
         i += 1
@@ -48,7 +50,7 @@ def blocks(path):
             i += 1
         i += 1
         previous = lines[start - 1] if start > 0 else ""
-        yield start + 1, language.lower(), body, bool(NOT_RUN.match(previous))
+        yield start + 1, language.lower(), name or "", body, bool(NOT_RUN.match(previous))
 
 
 def main():
@@ -58,7 +60,7 @@ def main():
                            capture_output=True, text=True).stdout.split()
     listing, errors, skipped = [], [], 0
     for name in sorted(files):
-        for line, language, body, not_run in blocks(os.path.join(repo, name)):
+        for line, language, file_name, body, not_run in blocks(os.path.join(repo, name)):
             if not language:
                 continue
             if not_run:
@@ -72,7 +74,7 @@ def main():
             number = len(listing) + 1
             with open(os.path.join(out, f"{number:03d}.{extension}"), "w", encoding="utf-8") as f:
                 f.write("\n".join(body) + "\n")
-            listing.append(f"{number:03d}\t{extension}\t{name}\t{line}")
+            listing.append(f"{number:03d}\t{extension}\t{name}\t{line}\t{file_name}")
     with open(os.path.join(out, "blocks.tsv"), "w", encoding="utf-8") as f:
         f.write("".join(entry + "\n" for entry in listing))
     for error in errors:

@@ -7,8 +7,12 @@
 #           win-x86 and win-x64 and run
 #   js      a script in a project with the packed npm package installed, run by the Windows
 #           builds of Node (ia32 and x64)
-#   sh      run by bash, `dimora` being dimora.exe of the architecture under Wine, in a folder
-#           where build/try is the try-it prefix of scripts/try.sh
+#   sh      run by bash in a folder that holds the unpacked zip of the package step (when it was
+#           made), build/try (the try-it prefix of scripts/try.sh), build/package and the blocks of
+#           the same Markdown file that are named after their language (```cpp host.cpp), with
+#           `dimora` being dimora.exe under Wine; once per architecture when it calls dimora,
+#           else once. HOME is a folder of its own there, so that NuGet's user settings and
+#           packages (dotnet nuget add source) stay in it.
 #   json    a dimora profile is loaded (--dry-run --force); any other document must parse
 # Each block starts from a fresh monitor. Needs the windows and windows-x64 builds; without npm the
 # js blocks, without the .NET SDK the csharp blocks are skipped (and counted). Prints one line per
@@ -79,12 +83,15 @@ run_in_wine() {  # run_in_wine LOG PROGRAM ARGS...: with a fresh monitor, at mos
   local log=$1
   shift
   : >"$try/monitor-state.txt"
-  timeout -k 5 90 "$try/wine" "$@" >"$log" 2>&1
+  timeout -k 5 90 "$try/wine" "$@" </dev/null >"$log" 2>&1
 }
 
-while IFS=$'\t' read -r number kind file line; do
+zip=$(ls "$repo"/build/package/MonitorUtilities-*-windows.zip 2>/dev/null | head -n 1)
+while IFS=$'\t' read -r number kind file line named; do
   src=$blocks/$number.$kind
-  for arch in x86 x64; do
+  arches=(x86 x64)
+  [ "$kind" = sh ] && ! grep -qw dimora "$src" && arches=(x64)
+  for arch in "${arches[@]}"; do
     name="$file:$line ($kind, $arch)"
     work=$out/run/$number-$arch
     rm -rf "$work" && mkdir -p "$work"
@@ -104,7 +111,7 @@ while IFS=$'\t' read -r number kind file line; do
         rc=$? ;;
       cs)
         cp "$try/csharp/TryIt.csproj" "$work/Block.csproj" && cp "$try/csharp/nuget.config" "$work/" && cp "$src" "$work/Program.cs"
-        (cd "$work" && dotnet publish -c Release -r "${rid[$arch]}" --self-contained -o "$work/publish" >"$log" 2>&1) &&
+        (cd "$work" && dotnet publish -c Release -r "${rid[$arch]}" --self-contained -o "$work/publish" </dev/null >"$log" 2>&1) &&
           (cd "$work" && run_in_wine "$log" "$work/publish/Block.exe")
         rc=$? ;;
       js)
@@ -116,8 +123,17 @@ while IFS=$'\t' read -r number kind file line; do
 dimora() { timeout -k 5 60 "$try/wine" "$try/$arch/dimora.exe" "\$@"; }
 EOF
         mkdir -p "$work/build" && ln -s "$try" "$work/build/try"
+        [ -d "$repo/build/package" ] && ln -s "$repo/build/package" "$work/build/package"
+        if [ -n "$zip" ]; then
+          unzip -q "$zip" -d "$work/zip" && cp -r "$work/zip"/*/. "$work/" && rm -rf "$work/zip"
+        fi
+        while IFS=$'\t' read -r n k f l as; do  # the named blocks of the same file
+          [ -n "$as" ] && [ "$f" = "$file" ] && cp "$blocks/$n.$k" "$work/$as"
+        done <"$blocks/blocks.tsv"
+        mkdir -p "$work/home"
         : >"$try/monitor-state.txt"
-        (cd "$work" && BASH_ENV=$work/env.sh bash -e -o pipefail "$src" >"$log" 2>&1)
+        (cd "$work" && HOME=$work/home DOTNET_CLI_HOME=$work/home NUGET_PACKAGES=$work/packages \
+          BASH_ENV=$work/env.sh bash -e -o pipefail "$src" </dev/null >"$log" 2>&1)
         rc=$? ;;
       json)
         if grep -q '"format": *"dimora-profile"' "$src"; then
