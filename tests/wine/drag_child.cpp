@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "common/window_class.h"
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"drag_child_window";
@@ -262,14 +264,7 @@ int wmain(int argc, wchar_t** argv) {
   g_left_loop = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (!ready || !g_go || !g_done || !g_stop || !g_left_loop) return kExitSetup;
 
-  WNDCLASSEXW window_class = {};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0) return kExitSetup;
+  if (!wintools::RegisterWindowClass(kClassName, WindowProc, true)) return kExitSetup;
   g_window = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, kStartX, kStartY,
                              kStartWidth, kStartHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
                              nullptr);

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "common/child_process.h"
+#include "common/window_class.h"
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"foreground_child_window";
@@ -32,16 +35,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) return kExitUsage;
   const DWORD event = std::wcstoul(argv[1], nullptr, 16);
-  HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
-  HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, argv[3]);
-  if (ready == nullptr || stop == nullptr) return kExitSetup;
-
-  WNDCLASSEXW window_class = {};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0) return kExitSetup;
+  const wintools::UniqueKernelHandle ready = wintools::OpenParentEvent(argv[2], EVENT_MODIFY_STATE);
+  const wintools::UniqueKernelHandle stop = wintools::OpenParentEvent(argv[3], SYNCHRONIZE);
+  if (!ready || !stop || !wintools::RegisterWindowClass(kClassName, WindowProc)) return kExitSetup;
   HWND window = CreateWindowExW(0, kClassName, L"foreground child", WS_OVERLAPPEDWINDOW, 200, 200,
                                 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) return kExitSetup;
@@ -52,19 +48,18 @@ int wmain(int argc, wchar_t** argv) {
   const int result = GetForegroundWindow() == window ? 0 : kExitNotForeground;
 
   NotifyWinEvent(event, window, OBJID_WINDOW, CHILDID_SELF);
-  SetEvent(ready);
+  SetEvent(ready.get());
 
+  const HANDLE stop_handle = stop.get();
   const DWORD deadline = GetTickCount() + kLifetimeMs;
   for (;;) {
     const DWORD now = GetTickCount();
     const DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
-    const DWORD woke = MsgWaitForMultipleObjects(1, &stop, FALSE, left, QS_ALLINPUT);
+    const DWORD woke = MsgWaitForMultipleObjects(1, &stop_handle, FALSE, left, QS_ALLINPUT);
     if (woke != WAIT_OBJECT_0 + 1) break;  // told to stop, out of time, or failed
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }
   // The window goes with the process: an explicit DestroyWindow on bare X without a window
   // manager waits 2 s for the window to be withdrawn.
-  CloseHandle(stop);
-  CloseHandle(ready);
   return result;
 }

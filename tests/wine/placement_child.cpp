@@ -16,6 +16,9 @@
 
 #include <string>
 
+#include "common/child_process.h"
+#include "common/window_class.h"
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"placement_child_window";  // also in placement_checks.cpp
@@ -64,25 +67,19 @@ bool OpenArrangement(const std::wstring& arrangement) {
 int wmain(int argc, wchar_t** argv) {
   if (argc != 5) return kExitUsage;
   g_tag = argv[2];
-  HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
-  HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, argv[4]);
-  if (ready == nullptr || stop == nullptr) return kExitSetup;
+  const wintools::UniqueKernelHandle ready = wintools::OpenParentEvent(argv[3], EVENT_MODIFY_STATE);
+  const wintools::UniqueKernelHandle stop = wintools::OpenParentEvent(argv[4], SYNCHRONIZE);
+  if (!ready || !stop || !wintools::RegisterWindowClass(kClassName, WindowProc, true) ||
+      !OpenArrangement(argv[1]))
+    return kExitSetup;
+  SetEvent(ready.get());
 
-  WNDCLASSEXW window_class = {};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0 || !OpenArrangement(argv[1])) return kExitSetup;
-  SetEvent(ready);
-
+  const HANDLE stop_handle = stop.get();
   const DWORD deadline = GetTickCount() + kLifetimeMs;
   for (;;) {
     const DWORD now = GetTickCount();
     const DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
-    const DWORD woke = MsgWaitForMultipleObjects(1, &stop, FALSE, left, QS_ALLINPUT);
+    const DWORD woke = MsgWaitForMultipleObjects(1, &stop_handle, FALSE, left, QS_ALLINPUT);
     if (woke != WAIT_OBJECT_0 + 1) break;  // told to stop, out of time, or failed
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -90,7 +87,5 @@ int wmain(int argc, wchar_t** argv) {
       DispatchMessageW(&message);
     }
   }
-  CloseHandle(stop);
-  CloseHandle(ready);
   return 0;
 }

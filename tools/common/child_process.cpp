@@ -93,6 +93,10 @@ void Handshake::Close() {
   names_.clear();
 }
 
+UniqueKernelHandle OpenParentEvent(const wchar_t* name, DWORD access) {
+  return UniqueKernelHandle(OpenEventW(access, FALSE, name));
+}
+
 bool Signalled(HANDLE h) { return WaitForSingleObject(h, 0) == WAIT_OBJECT_0; }
 
 bool WaitReady(HANDLE ready, const ChildProcess& child, DWORD ms) {

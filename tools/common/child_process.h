@@ -72,6 +72,9 @@ class Handshake {
   std::wstring tag_;
 };
 
+// The child's side: an event of the parent's handshake, by the name on the command line.
+UniqueKernelHandle OpenParentEvent(const wchar_t* name, DWORD access);
+
 // True when `h` is signalled now.
 bool Signalled(HANDLE h);
 // Waits for `ready` while the child runs; false when it ended first or `ms` passed.

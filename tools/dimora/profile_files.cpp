@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/owners.h"
 #include "profile.h"
 #include "text.h"
 
@@ -9,14 +10,15 @@ namespace dimora {
 
 bool ReadProfileFile(const std::wstring& path, std::string* text, uint64_t* size,
                      std::string* error) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const wintools::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                      nullptr));
+  if (!file) {
     *error = "cannot open it: " + SystemMessage(GetLastError());
     return false;
   }
   LARGE_INTEGER length{};
-  GetFileSizeEx(file, &length);
+  GetFileSizeEx(file.get(), &length);
   *size = static_cast<uint64_t>(length.QuadPart);
   text->clear();
   bool ok = true;
@@ -24,27 +26,27 @@ bool ReadProfileFile(const std::wstring& path, std::string* text, uint64_t* size
     text->resize(static_cast<size_t>(*size));
     DWORD got = 0;
     ok = text->empty() ||
-         (ReadFile(file, text->data(), static_cast<DWORD>(text->size()), &got, nullptr) &&
+         (ReadFile(file.get(), text->data(), static_cast<DWORD>(text->size()), &got, nullptr) &&
           got == text->size());
     if (!ok) *error = "cannot read it: " + SystemMessage(GetLastError());
   }
-  CloseHandle(file);
   return ok;
 }
 
 bool WriteFileAtomically(const std::wstring& path, const std::string& text, std::string* error) {
   const std::wstring temp = path + L".tmp" + std::to_wstring(GetCurrentProcessId());
-  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  wintools::UniqueKernelHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     *error = "cannot create " + Narrow(temp) + ": " + SystemMessage(GetLastError());
     return false;
   }
   DWORD written = 0;
-  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-            written == text.size() && FlushFileBuffers(file);
+  bool ok =
+      WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+      written == text.size() && FlushFileBuffers(file.get());
   DWORD code = ok ? 0 : GetLastError();
-  CloseHandle(file);
+  file.reset();  // closed before the rename
   if (ok && !MoveFileExW(temp.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ok = false;

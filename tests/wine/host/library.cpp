@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/owners.h"
+
 namespace wine_host {
 namespace {
 
@@ -121,14 +123,14 @@ bool InSystemDirectory(const std::wstring& path) {
 }
 
 int ThreadsOfThisProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  const wintools::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return -1;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof(entry);
   int n = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+  for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+       more = Thread32Next(snapshot.get(), &entry))
     n += entry.th32OwnerProcessID == GetCurrentProcessId();
-  CloseHandle(snapshot);
   return n;
 }
 

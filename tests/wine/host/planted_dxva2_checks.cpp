@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "common/owners.h"
 #include "dimora_session.h"
 #include "fake_dxva2_api.h"
 #include "library.h"
@@ -24,14 +25,15 @@ constexpr wchar_t kWorkFolder[] = L"C:\\planted-cwd";
 // Every module of this process whose file name is dxva2.dll, by full path.
 std::vector<std::wstring> LoadedDxva2Modules() {
   std::vector<std::wstring> paths;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId());
-  if (snapshot == INVALID_HANDLE_VALUE) return paths;
+  const wintools::UniqueKernelHandle snapshot(
+      CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId()));
+  if (!snapshot) return paths;
   MODULEENTRY32W entry{};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+  for (BOOL more = Module32FirstW(snapshot.get(), &entry); more;
+       more = Module32NextW(snapshot.get(), &entry)) {
     if (lstrcmpiW(entry.szModule, L"dxva2.dll") == 0) paths.emplace_back(entry.szExePath);
   }
-  CloseHandle(snapshot);
   return paths;
 }
 
@@ -42,13 +44,13 @@ using SerialRead = int32_t(__cdecl*)(uint32_t*, uint32_t*, int32_t, uint32_t);
 
 // The lines of the planted copy's log that are not its "loaded" line: the calls it served.
 std::vector<std::string> PlantedCalls() {
-  HANDLE file = CreateFileW(kPlantedLog, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
+  const wintools::UniqueKernelHandle file(
+      CreateFileW(kPlantedLog, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
   std::string text(1 << 16, '\0');
   DWORD read = 0;
-  ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-  CloseHandle(file);
+  ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
   text.resize(read);
   std::vector<std::string> calls;
   for (size_t at = 0; at < text.size();) {

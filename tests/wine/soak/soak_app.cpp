@@ -12,6 +12,8 @@
 
 #include <cwchar>
 
+#include "common/window_class.h"
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"soak_app_window";
@@ -44,12 +46,7 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE stop = OpenEventW(SYNCHRONIZE, FALSE, argv[4]);
   if (ready == nullptr || go == nullptr || done == nullptr || stop == nullptr) return kExitSetup;
 
-  WNDCLASSEXW window_class = {};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0) return kExitSetup;
+  if (!wintools::RegisterWindowClass(kClassName, WindowProc)) return kExitSetup;
   HWND window = CreateWindowExW(0, kClassName, L"soak app", WS_OVERLAPPEDWINDOW, 600, 200, 300, 200,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) return kExitSetup;

@@ -32,12 +32,13 @@ constexpr double kSerialDelayMs = 50;  // dimora's pause in its serial-number ru
 std::string TempFile(const wchar_t* name) { return Narrow(TempPath(name)); }
 
 bool WriteText(const std::string& path, const std::string& text) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const wintools::UniqueKernelHandle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0,
+                                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                      nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  const bool ok =
+      WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   return ok && written == text.size();
 }
 

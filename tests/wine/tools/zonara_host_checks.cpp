@@ -203,8 +203,8 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
         Format("extended style 0x%08lx", ex));
   CheckOverlay(overlay, false, "before the drag");
 
-  Events events{};
-  if (!Check(MakeEvents(&events), "events for drag_child.exe")) return;
+  wintools::Handshake events;
+  if (!Check(MakeDragEvents(events), "events for drag_child.exe")) return;
   // Caption press ("mouseclick"), a diagonal drag through the left zone into zone 2, a hold for
   // the picture, the drop ("000"), then left Shift + S ("HKEY").
   std::vector<std::wstring> script = {L"caption",    L"by:30,20",    L"to:700,400",
@@ -218,8 +218,8 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
                               L"key:53:up", L"key:A0:up", L"sleep:300"}) {
     script.push_back(tail);
   }
-  std::vector<std::wstring> args = {L"tools",        events.names[0], events.names[1],
-                                    events.names[2], events.names[3], std::to_wstring(kStepMs)};
+  std::vector<std::wstring> args = {L"tools",          events.names()[0], events.names()[1],
+                                    events.names()[2], events.names()[3], std::to_wstring(kStepMs)};
   args.insert(args.end(), script.begin(), script.end());
   Running child;
   if (!Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts")) return;
@@ -227,9 +227,9 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
   Probes probes;
   HWND dragged = nullptr;
   bool pictured = false;
-  if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
+  if (Check(WaitForSingleObject(events.event(0), 10000) == WAIT_OBJECT_0,
             "drag_child.exe opens its window")) {
-    SetEvent(events.go);
+    SetEvent(events.event(1));
     std::string log;
     // The latest message is the zone under the cursor: the code of zone 2, and no other since.
     auto in_zone = [](const std::string& l) {
@@ -249,7 +249,7 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
       CheckDragPicture(probes, ZoneRect(2), window);
       pictured = true;
     }
-    Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0,
+    Check(WaitForSingleObject(events.event(2), kDragDoneMs) == WAIT_OBJECT_0,
           "drag_child.exe plays its script");
     const bool ended = WaitLog(
         log_path, 5000,
@@ -268,10 +268,10 @@ void RunDragScenario(const Running& host, const std::wstring& log_path) {
     CheckOverlay(overlay, false, "after 000");
     if (pictured) CheckDropPicture(probes, dragged);
   }
-  SetEvent(events.stop);
+  SetEvent(events.event(3));
   DWORD child_exit = 0;
   WaitTool(child, kExitMs, &child_exit);
-  CloseEvents(events);
+  events.Close();
 }
 
 void RunZonaraHostGroup(const wine_host::Options&) {

@@ -135,23 +135,9 @@ bool Inside(const RECT& r, const POINT& p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-bool MakeEvents(Events* e) {
-  const std::wstring base = L"tools_check_drag_" + std::to_wstring(GetCurrentProcessId()) + L"_";
-  const wchar_t* kinds[] = {L"ready", L"go", L"done", L"stop"};
-  HANDLE* handles[] = {&e->ready, &e->go, &e->done, &e->stop};
-  for (int i = 0; i < 4; ++i) {
-    e->names[i] = base + kinds[i];
-    // "go" resets itself: the child runs its script once per signal.
-    *handles[i] = CreateEventW(nullptr, i != 1, FALSE, e->names[i].c_str());
-    if (*handles[i] == nullptr) return false;
-  }
-  return true;
-}
-
-void CloseEvents(Events& e) {
-  for (HANDLE h : {e.ready, e.go, e.done, e.stop}) {
-    if (h != nullptr) CloseHandle(h);
-  }
+bool MakeDragEvents(wintools::Handshake& events) {
+  return events.Create(L"tools_check_drag",
+                       {{L"ready", true}, {L"go", false}, {L"done", true}, {L"stop", true}});
 }
 
 }  // namespace tools_check

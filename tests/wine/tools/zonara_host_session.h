@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
 #include "tools_check.h"
 
 namespace tools_check {
@@ -45,12 +46,8 @@ HWND FindProcessWindow(const wchar_t* window_class, DWORD process_id);
 
 // The named events of drag_child.exe's command line: ready, go (auto-reset: one run of the
 // script per signal), done, stop.
-struct Events {
-  HANDLE ready, go, done, stop;
-  std::wstring names[4];
-};
-bool MakeEvents(Events* e);
-void CloseEvents(Events& e);
+// drag_child.exe's events: ready, go (resets itself: one script run per signal), done, stop.
+bool MakeDragEvents(wintools::Handshake& events);
 
 struct Rgb {
   int r = -1, g = -1, b = -1;

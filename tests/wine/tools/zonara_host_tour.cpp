@@ -91,8 +91,8 @@ POINT FarCorner(const RECT& zone, const POINT& cursor) {
 }
 
 void RunTour(const std::wstring& log_path) {
-  Events events{};
-  if (!Check(MakeEvents(&events), "events for drag_child.exe")) return;
+  wintools::Handshake events;
+  if (!Check(MakeDragEvents(events), "events for drag_child.exe")) return;
   std::vector<std::wstring> script = {L"caption", L"by:30,20"};
   POINT from{130, 120};
   for (const TourStop& stop : kTourStops) {
@@ -108,20 +108,20 @@ void RunTour(const std::wstring& log_path) {
     from = stop.cursor;
   }
   for (const wchar_t* tail : {L"up", L"waitexit", L"sleep:300"}) script.push_back(tail);
-  std::vector<std::wstring> args = {L"tour",         events.names[0], events.names[1],
-                                    events.names[2], events.names[3], std::to_wstring(kStepMs)};
+  std::vector<std::wstring> args = {L"tour",           events.names()[0], events.names()[1],
+                                    events.names()[2], events.names()[3], std::to_wstring(kStepMs)};
   args.insert(args.end(), script.begin(), script.end());
   Running child;
   if (!Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts")) return;
   int frame = 0;
   std::string failure;
   std::vector<Rgb> c;
-  if (Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
+  if (Check(WaitForSingleObject(events.event(0), 10000) == WAIT_OBJECT_0,
             "drag_child.exe opens its window")) {
     Sleep(kSettleMs);
     Caption(frame, "Before the drag: nothing drawn until a window moves");
     Check(TakeShot(FramePath(frame++), {}, &c, &failure), "a picture before the drag", failure);
-    SetEvent(events.go);
+    SetEvent(events.event(1));
     std::string last_zone;
     for (const TourStop& stop : kTourStops) {
       RECT zone{};
@@ -152,7 +152,7 @@ void RunTour(const std::wstring& log_path) {
       Check(taken && Highlighted(c[0]), "picture " + png + " shows zone " + code + " highlighted",
             taken ? At(probe, c[0]) : failure);
     }
-    Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0,
+    Check(WaitForSingleObject(events.event(2), kDragDoneMs) == WAIT_OBJECT_0,
           "drag_child.exe plays its script");
     std::string log;
     Check(WaitLog(
@@ -171,10 +171,10 @@ void RunTour(const std::wstring& log_path) {
     Caption(frame, "callback \"000\" at the drop: the window fills " + last_zone);
     Check(TakeShot(FramePath(frame++), {}, &c, &failure), "a picture after the drop", failure);
   }
-  SetEvent(events.stop);
+  SetEvent(events.event(3));
   DWORD child_exit = 0;
   WaitTool(child, kExitMs, &child_exit);
-  CloseEvents(events);
+  events.Close();
 }
 
 void RunZonaraHostTourGroup(const wine_host::Options&) {
