@@ -166,7 +166,9 @@ test('refused input rejects clearly and sends nothing', async () => {
     for (const [what, call, type, message] of cases) {
       await assert.rejects(call(), (e) => e instanceof type && message.test(e.message), what);
     }
-    assert.deepEqual(fake.log(), [], 'nothing was sent for the refused calls');
+    // The once-a-second look at the displays counts physical monitors: no exchange with one.
+    const sent = fake.log().filter((c) => c.op !== 'GetNumberOfPhysicalMonitorsFromHMONITOR');
+    assert.deepEqual(sent, [], 'nothing was sent for the refused calls');
     await assert.rejects(zd.openMonitor({ physicalIndex: -1 }), RangeError);
     await assert.rejects(zd.openMonitor({ device: '' }), RangeError);
   });
