@@ -38,7 +38,8 @@ struct Setting {
   std::string_view summary;
 };
 
-// All settings, in table order; setting_access.cpp keeps their function pointers in the same order.
+// All settings, in table order (settings.cpp); setting_access.cpp keeps their function pointers
+// in the same order.
 std::span<const Setting> Settings();
 // The setting of that exact name, or null.
 const Setting* FindSetting(std::string_view name);
