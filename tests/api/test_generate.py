@@ -3,6 +3,7 @@
 import copy
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -69,6 +70,20 @@ class GeneratedFilesTest(unittest.TestCase):
         self.assertEqual(results["current"].returncode, 0, results["current"].stderr)
         self.assertNotEqual(results["drifted"].returncode, 0)
         self.assertIn("vemo_get_zonara_template is declared with another type", results["drifted"].stderr)
+
+
+class HeadersTest(unittest.TestCase):
+    """The generated checks assert each described export against its header; this is the other way:
+    every function a header declares is described (a declaration without an entry has no export)."""
+
+    def test_every_declared_function_is_described(self):
+        d = generate.load()
+        for library, header, prefix in (("Zonara_API", "include/zonara_api.h", "ZONARA"),
+                                        ("Dimora_API", "include/dimora_api.h", "DIMORA")):
+            with self.subTest(library):
+                declared = set(re.findall(prefix + r"_CALL\s+(\w+)\s*\(", read(header)))
+                described = {e.name for e in d.libraries[library]}
+                self.assertEqual(declared - described, set(), f"declared in {header} but not in api/api.json")
 
 
 class RefusedEntriesTest(unittest.TestCase):
