@@ -12,10 +12,10 @@
 // Exit code 0, or kExitNotForeground when the window did not become the foreground window.
 #include <windows.h>
 
-#include <cstdint>
 #include <cwchar>
 
 #include "common/child_process.h"
+#include "common/message_loop.h"
 #include "common/window_class.h"
 
 namespace {
@@ -50,15 +50,7 @@ int wmain(int argc, wchar_t** argv) {
   NotifyWinEvent(event, window, OBJID_WINDOW, CHILDID_SELF);
   SetEvent(ready.get());
 
-  const HANDLE stop_handle = stop.get();
-  const DWORD deadline = GetTickCount() + kLifetimeMs;
-  for (;;) {
-    const DWORD now = GetTickCount();
-    const DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
-    const DWORD woke = MsgWaitForMultipleObjects(1, &stop_handle, FALSE, left, QS_ALLINPUT);
-    if (woke != WAIT_OBJECT_0 + 1) break;  // told to stop, out of time, or failed
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
+  wintools::DispatchUntil(stop.get(), kLifetimeMs);
   // The window goes with the process: an explicit DestroyWindow on bare X without a window
   // manager waits 2 s for the window to be withdrawn.
   return result;

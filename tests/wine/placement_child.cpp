@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/child_process.h"
+#include "common/message_loop.h"
 #include "common/window_class.h"
 
 namespace {
@@ -74,18 +75,6 @@ int wmain(int argc, wchar_t** argv) {
     return kExitSetup;
   SetEvent(ready.get());
 
-  const HANDLE stop_handle = stop.get();
-  const DWORD deadline = GetTickCount() + kLifetimeMs;
-  for (;;) {
-    const DWORD now = GetTickCount();
-    const DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
-    const DWORD woke = MsgWaitForMultipleObjects(1, &stop_handle, FALSE, left, QS_ALLINPUT);
-    if (woke != WAIT_OBJECT_0 + 1) break;  // told to stop, out of time, or failed
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
+  wintools::DispatchUntil(stop.get(), kLifetimeMs);
   return 0;
 }
