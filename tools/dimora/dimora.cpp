@@ -1,5 +1,6 @@
 // dimora.exe: reads and writes monitor settings over DDC/CI from the command line, through
-// Dimora_API.dll. Run `dimora help` for the commands; the work is in commands.cpp.
+// Dimora_API.dll. Run `dimora help` for the commands; the work is in commands.cpp and the command
+// groups beside it.
 #include <windows.h>
 
 #include <cstdio>
