@@ -148,8 +148,12 @@ test('a process that exits with layouts enabled and a monitor bound releases eac
       process.exit(3);
     })();
   `);
-  // Output to a file: under Wine, x64 node.exe with koffi loaded on a worker ends with
-  // 0xC0000409 at process.exit when its stdout and stderr are the null device ('ignore').
+  // The child's output goes to a file, not to the null device ('ignore'): this Wine reports its
+  // null device as a disk file and refuses FlushFileBuffers on it, and koffi, which flushes the
+  // standard streams as the process ends, then fails on stderr and aborts the process with
+  // 0xC0000409 (on ia32 only when stdout is not the null device too), whatever the package did:
+  // koffi loaded is enough. Windows reports the null device as a character device, which koffi
+  // leaves alone.
   const output = path.join(env.results, 'exit-child.txt');
   const fd = fs.openSync(output, 'w');
   const child = spawn(process.execPath, [script], { stdio: ['ignore', fd, fd], env: { ...process.env, ZONARA_DIMORA_TRACE: trace } });
