@@ -1,15 +1,20 @@
 // Cost of the zone geometry: the tracker's ten-slot hover scan and the drop's visit for every
-// template, and one drop rectangle. Global operator new/delete are replaced with counting
-// versions; a benchmark whose timed loop allocates reports an error instead of a time.
+// template, one drop rectangle, and the host's zone calls (a zone's rectangle, the code at a
+// point) through the library's state as a host fills it. Global operator new/delete are replaced
+// with counting versions; a benchmark whose timed loop allocates reports an error instead of a
+// time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-
-#include "layout/geometry.h"
+#include <string>
 
 #include "counting_allocator.h"
+#include "layout/geometry.h"
+#include "layout/layout_state.h"
+#include "sim.h"
+#include "zonara_api.h"
 
 namespace {
 
@@ -136,6 +141,61 @@ void BM_DropRect(benchmark::State& state) {
   FinishAllocationCheck(state, before);
 }
 
+// The same desk registered in the library on the simulated desktop, through the exports.
+Desk RegisterDesk(int32_t template_id, bool last_slot) {
+  const Desk d = MakeDesk(template_id, last_slot);
+  sim::Reset();
+  zonara::ResetForTesting();
+  for (int j = 0; j < kSlots; ++j) {
+    const std::u16string name = u"\\\\.\\DISPLAY" + std::u16string(1, char16_t(u'0' + j));
+    sim::AddMonitor(name, d.slots[j].work);
+    init_Zonara(j, name.c_str());
+    if (template_id == 14) continue;
+    vemo_set_zonara(j, template_id);
+    vemo_set_Customize_shift_1(j, template_id, d.slots[j].shift_1);
+    vemo_set_Customize_shift_2(j, template_id, d.slots[j].shift_2);
+  }
+  for (int row = 0; row < 4; ++row) {
+    const plat::Rect& r = d.custom[row];
+    for (int j = 0; template_id == 14 && j < kSlots; ++j)
+      vemo_set_CustomizeTemplate(j, 14, row, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  return d;
+}
+
+// Zonara_GetZoneRect, cycling through the slots and the template's zones.
+void BM_GetZoneRect(benchmark::State& state) {
+  const auto template_id = static_cast<int32_t>(state.range(0));
+  RegisterDesk(template_id, false);
+  const int32_t zones = zonara::ZoneCount(template_id);
+  const int64_t before = g_allocations;
+  int32_t zone = 0;
+  int32_t j = 0;
+  for (auto _ : state) {
+    zone = zone == zones ? 1 : zone + 1;
+    j = j == kSlots - 1 ? 0 : j + 1;
+    ZonaraRect r;
+    benchmark::DoNotOptimize(Zonara_GetZoneRect(j, zone, &r));
+    benchmark::DoNotOptimize(r);
+  }
+  FinishAllocationCheck(state, before);
+}
+
+// Zonara_GetZoneCodeAt: the tracker's scan and the code's text, over the desk's points.
+void BM_GetZoneCodeAt(benchmark::State& state) {
+  const auto template_id = static_cast<int32_t>(state.range(0));
+  const Desk desk = RegisterDesk(template_id, state.range(1) != 0);
+  const int64_t before = g_allocations;
+  uint32_t i = 0;
+  for (auto _ : state) {
+    const plat::Point p = desk.points[i++ & (kPoints - 1)];
+    zonara_char16 code[8];
+    benchmark::DoNotOptimize(Zonara_GetZoneCodeAt(p.x, p.y, code, 8));
+    benchmark::DoNotOptimize(code);
+  }
+  FinishAllocationCheck(state, before);
+}
+
 void AllTemplates(benchmark::internal::Benchmark* b) {
   b->ArgNames({"template", "last_slot"});
   for (int64_t t = 1; t <= 14; ++t) {
@@ -147,6 +207,8 @@ void AllTemplates(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_HoverScan)->Apply(AllTemplates);
 BENCHMARK(BM_DropScan)->Apply(AllTemplates);
 BENCHMARK(BM_DropRect)->DenseRange(1, 14)->ArgName("template");
+BENCHMARK(BM_GetZoneRect)->DenseRange(1, 14)->ArgName("template");
+BENCHMARK(BM_GetZoneCodeAt)->Apply(AllTemplates);
 
 }  // namespace
 

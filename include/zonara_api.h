@@ -123,6 +123,100 @@ bool ZONARA_CALL GetCurrentDisplayConfig(void) ZONARA_NOEXCEPT;
 _Bool ZONARA_CALL GetCurrentDisplayConfig(void) ZONARA_NOEXCEPT;
 #endif
 
+/* ======================================================================================== */
+/* Extensions: zones for hosts that draw and drive layouts. Not part of the original set of   */
+/* exports; the calls above keep their names and behaviour.                                  */
+/* ======================================================================================== */
+
+/* Zone codes: the text the callback receives while a window is dragged.
+ *
+ *   <slot><template><zone>, decimal digits only, no separators, no leading zeros:
+ *     slot      the first character, 0..9
+ *     zone      the last character, 0..4; 0 means inside the slot's work area but in no zone
+ *               (on a split line, in a gap)
+ *     template  the one or two characters between them, 0..14 (two digits for 10..14, never
+ *               with a leading zero)
+ *   so a code is 3 or 4 characters: "183" is slot 1, template 8, zone 3; "0132" slot 0,
+ *   template 13, zone 2.
+ *   "<slot>00"   the slot-only code: a window is over slot <slot>, whose template 0 has no
+ *                zones ("200": over slot 2).
+ *   "000"        the end of a drag (sent before the drop places the window). It is also what
+ *                slot 0 on template 0 would read as; treat it as the end of a drag.
+ *   "HKEY"       left Shift + S pressed (keyboard hook)
+ *   "ESC"        a key released (keyboard hook), or the left or right button released (mouse hook)
+ *   "mouseclick" the left button pressed (the customise mouse hook)
+ * Anything else (a null text from Zonara_SetAppNameCallback before any message included) is none
+ * of these. The tracker reports templates 0..13 only; template 14 codes come only from
+ * Zonara_GetZoneCodeAt.
+ *
+ * Zones: a slot's zones are numbered 1..Zonara_GetZoneCount(slot) and never renumbered. Templates
+ * 1..13 have 2, 3 or 4 zones; template 14 always has 4, zone k being free rectangle k-1 of
+ * vemo_set_CustomizeTemplate (absolute virtual-screen pixels, shared by all slots, not clipped to
+ * the slot's work area); template 0 and any other id have none. A zone that a shift leaves with
+ * no positive width or height, or a free rectangle never set (0,0,0,0) or empty, still counts and
+ * still has its rectangle (right <= left or bottom <= top): a host draws only the zones with
+ * area. No drop can land in such a zone, and Zonara_MoveWindowToZone refuses it.
+ *
+ * Hover and drop: the callback's codes and Zonara_GetZoneCodeAt follow the tracker (the lowest
+ * slot that holds the point decides; in template 14 the first free rectangle). The drop places
+ * the window on every slot with a zone under the cursor and the last placement stays (the
+ * highest slot; in template 14 the last free rectangle that holds the cursor). So where work
+ * areas (clone displays) or free rectangles overlap, the reported zone need not be the one the
+ * window lands in; and on a work area of odd width the last pixel column of template 6's right
+ * column is zone 0 while hovering but zone 2 or 3 at a drop. Zonara_GetZoneRect always gives the
+ * drop's rectangle; Zonara_GetLastDrop tells where the window did land.
+ */
+
+typedef struct ZonaraRect {
+  int32_t left, top, right, bottom;
+} ZonaraRect;
+
+/* The number of zones of the slot's current template (shifts and free rectangles as set now);
+ * 0 for a slot outside 0..9, a slot never registered, or a template without zones (0, any id
+ * outside 1..14). Any thread. */
+int32_t ZONARA_CALL Zonara_GetZoneCount(int32_t slot) ZONARA_NOEXCEPT;
+
+/* Zone `zone` (1..Zonara_GetZoneCount(slot)) of the slot, in virtual-screen pixels: exactly the
+ * rectangle a drop into that zone gives the window (computed by the drop's own code; nothing is
+ * clamped, see Zones above). Returns 1 with *out filled, or 0 with *out untouched (a slot or
+ * zone that does not exist, a null out). Any thread. */
+int32_t ZONARA_CALL Zonara_GetZoneRect(int32_t slot, int32_t zone, ZonaraRect* out) ZONARA_NOEXCEPT;
+
+/* The zone code the tracker would give with the cursor at x, y now, into `buffer` (`capacity`
+ * UTF-16 units including the NUL). Returns the code's length (3 or 4); 0 when no slot holds the
+ * point (outside every registered work area, a slot whose template takes no part, or a
+ * template-14 slot where the point is in no free rectangle); the needed capacity as a negative
+ * number (-4 or -5) when the buffer is null or too small, with nothing written.
+ * A template-0 slot answers "<slot>00": the tracker asks that the dragged window's centre be in
+ * the work area too, and here the point stands for it. A template-14 slot answers
+ * "<slot>14<zone>" with the first free rectangle holding the point, unless a later slot of
+ * template 0..13 holds the point (the tracker reports that one). Any thread. */
+int32_t ZONARA_CALL Zonara_GetZoneCodeAt(int32_t x, int32_t y, zonara_char16* buffer,
+                                         int32_t capacity) ZONARA_NOEXCEPT;
+
+/* Moves a top-level window (of any process; an HWND) into the slot's zone as a drop there does:
+ * the same rectangle, raised to the top and shown (SetWindowPos with HWND_TOP, SWP_SHOWWINDOW);
+ * Windows may refuse to activate a window of a process in the background, the move happens
+ * anyway. A maximized or minimized window is restored first (a minimized one that was maximized
+ * is restored twice), so the zone becomes its normal position. Owned windows (dialogs) are moved
+ * like any top-level window. Returns 1 on success; 0, with nothing changed, for a null window, a
+ * window that no longer exists (its process exited), a child window, a hidden window, a slot or
+ * zone that does not exist, or a zone without area; 0 too when Windows refuses the move. Call
+ * from the host's UI thread; no tracker or hook is needed. Not counted as a drop by
+ * Zonara_GetLastDrop. */
+int32_t ZONARA_CALL Zonara_MoveWindowToZone(void* window, int32_t slot, int32_t zone) ZONARA_NOEXCEPT;
+
+/* The latest drop: the window it placed, and the slot and zone where it stayed (when one drop
+ * places the window several times, on clone displays or overlapping free rectangles, the last
+ * placement, the one that remains). Returns 1 with the outputs filled when the latest drop since
+ * layouts were enabled placed a window; 0, outputs untouched, before any drop, and after a drop
+ * that placed nothing (released on a split line or outside every zone). Each null output is
+ * skipped. vemo_init_zonara_setting forgets it; teardown keeps it, so it can be read after.
+ * Zonara_MoveWindowToZone does not change it. The window handle is as it was at the drop: the
+ * window may have closed since. Read it after "000" has been handled (the drop runs right after
+ * the callback returns, on the thread that enabled layouts). Any thread. */
+int32_t ZONARA_CALL Zonara_GetLastDrop(void** window, int32_t* slot, int32_t* zone) ZONARA_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 #include "layout/drop_placement.h"
 
 #include "layout/layout_state.h"
+#include "layout/notification.h"
 
 namespace zonara {
 
@@ -22,44 +23,79 @@ SlotGeometry SlotGeometryOf(int32_t slot) {
   return g;
 }
 
-void PlaceWindow(plat::Window window, const DropBox& box) {
-  plat::SetWindowPos(window, nullptr, box.x, box.y, box.width, box.height, plat::kSwpShowWindow);
+void LoadCustomRects(plat::Rect (&custom)[kCustomRectCount]) {
+  for (int32_t i = 0; i < kCustomRectCount; ++i) custom[i] = State().CustomizeTemplate[i].load();
 }
 
-namespace {
+bool PlaceWindow(plat::Window window, const DropBox& box) {
+  return plat::SetWindowPos(window, nullptr, box.x, box.y, box.width, box.height,
+                            plat::kSwpShowWindow);
+}
 
-void PlaceInSlot(plat::Window window, int32_t slot, plat::Point cursor) {
-  const SlotGeometry g = SlotGeometryOf(slot);
-  if (g.template_id == kTemplateNone) return;
-  if (!StrictlyInside(g.work, cursor.x, cursor.y)) return;
-
-  // One read of the shared table per slot, so the hit test and the rectangle agree.
-  plat::Rect custom[kCustomRectCount];
-  for (int32_t i = 0; i < kCustomRectCount; ++i) custom[i] = State().CustomizeTemplate[i].load();
-
-  DropBox box{};
+int32_t DropTargetsOf(const SlotGeometry& g, const plat::Rect (&custom)[kCustomRectCount],
+                      plat::Point cursor, DropTarget (&out)[kCustomRectCount]) {
+  if (g.template_id == kTemplateNone) return 0;
+  if (!StrictlyInside(g.work, cursor.x, cursor.y)) return 0;
+  int32_t count = 0;
   if (g.template_id >= kTemplateFirstBuiltIn && g.template_id <= kTemplateLastBuiltIn) {
     const int32_t zone = HitTestZone(g, custom, cursor.x, cursor.y, Purpose::kDrop);
-    if (zone != 0 && DropRect(g, custom, zone, &box)) PlaceWindow(window, box);
+    if (zone != 0 && DropRect(g, custom, zone, &out[count].box)) out[count++].zone = zone;
   } else if (g.template_id == kTemplateCustom) {
     // Every free rectangle that holds the cursor, not only the first one the hover reports.
     for (int32_t i = 0; i < kCustomRectCount; ++i) {
-      if (StrictlyInside(custom[i], cursor.x, cursor.y) && DropRect(g, custom, i + 1, &box)) {
-        PlaceWindow(window, box);
+      if (StrictlyInside(custom[i], cursor.x, cursor.y) &&
+          DropRect(g, custom, i + 1, &out[count].box)) {
+        out[count++].zone = i + 1;
       }
     }
   }
   // Any other template id takes no part in a drop.
+  return count;
 }
+
+namespace {
+
+// Guarded by the channel lock: written on the thread that enabled layouts, read on any.
+struct LatestDropRecord {
+  bool any = false;
+  LastDrop drop;
+};
+LatestDropRecord g_latest_drop;
 
 }  // namespace
 
 void DropPlacement() {
+  LatestDropRecord latest;
   const plat::Window window = plat::GetForegroundWindow();
-  if (window == nullptr) return;
   plat::Point cursor;
-  if (!plat::GetCursorPos(&cursor)) return;
-  for (int32_t slot = 0; slot < kSlotCount; ++slot) PlaceInSlot(window, slot, cursor);
+  if (window != nullptr && plat::GetCursorPos(&cursor)) {
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+      const SlotGeometry g = SlotGeometryOf(slot);
+      // One read of the shared table per slot, so the hit test and the rectangle agree.
+      plat::Rect custom[kCustomRectCount];
+      LoadCustomRects(custom);
+      DropTarget targets[kCustomRectCount];
+      const int32_t count = DropTargetsOf(g, custom, cursor, targets);
+      for (int32_t i = 0; i < count; ++i) {
+        PlaceWindow(window, targets[i].box);
+        latest = {true, {window, slot, targets[i].zone}};
+      }
+    }
+  }
+  ChannelLock lock;
+  g_latest_drop = latest;
+}
+
+bool LatestDrop(LastDrop* out) {
+  ChannelLock lock;
+  if (!g_latest_drop.any) return false;
+  *out = g_latest_drop.drop;
+  return true;
+}
+
+void ForgetLatestDrop() {
+  ChannelLock lock;
+  g_latest_drop = {};
 }
 
 }  // namespace zonara

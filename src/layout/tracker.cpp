@@ -380,6 +380,7 @@ int32_t ZONARA_CALL vemo_init_zonara_setting(int32_t slot, int32_t template_id) 
   // installed it), rather than a second one being added beside it.
   ReleaseWinEventHook();
   StopTracker();
+  ForgetLatestDrop();
   StartTracker();
   if (!t.win_event_hook) {
     const plat::WinEventHook hook = plat::SetWinEventHook(

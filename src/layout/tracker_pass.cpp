@@ -57,6 +57,34 @@ void FormatZoneCode(int32_t slot, int32_t template_id, int32_t zone,
   *end = u'\0';
 }
 
+HoverAnswer HoverScan(plat::Point cursor, plat::Point centre) noexcept {
+  HoverAnswer answer;
+  plat::Rect custom[kCustomRectCount];
+  LoadCustomRects(custom);
+  const int32_t x = cursor.x;
+  const int32_t y = cursor.y;
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    const SlotGeometry g = SlotGeometryOf(slot);
+    const int32_t t = g.template_id;
+    if (t == kTemplateSkipped || !StrictlyInside(g.work, x, y)) continue;
+    if (t == kTemplateNone) {
+      if (!StrictlyInside(g.work, centre.x, centre.y)) continue;
+      return {true, true, slot, t, 0};
+    }
+    if (t >= kTemplateFirstBuiltIn && t <= kTemplateLastBuiltIn) {
+      return {true, true, slot, t, HitTestZone(g, custom, x, y, Purpose::kHover)};
+    }
+    if (t == kTemplateCustom) {
+      // Recorded for the drop, never reported; a later slot may still decide the pass.
+      if (const int32_t zone = HitTestZone(g, custom, x, y, Purpose::kHover); zone != 0) {
+        answer = {false, true, slot, t, zone};
+      }
+    }
+    // Any other template id takes no part.
+  }
+  return answer;
+}
+
 PassResult TrackerPass(const PassSample& sample, DragFields& f) noexcept {
   PassResult result;
   if (!sample.foreground) return result;  // the next pass at once
@@ -79,36 +107,12 @@ PassResult TrackerPass(const PassSample& sample, DragFields& f) noexcept {
   const int32_t x = sample.cursor.x;
   const int32_t y = sample.cursor.y;
 
-  plat::Rect custom[kCustomRectCount];
-  for (int32_t i = 0; i < kCustomRectCount; ++i) custom[i] = State().CustomizeTemplate[i].load();
-
-  // The first slot in slot order that holds the cursor and whose template decides ends the scan.
-  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-    const SlotGeometry g = SlotGeometryOf(slot);
-    const int32_t t = g.template_id;
-    if (t == kTemplateSkipped || !StrictlyInside(g.work, x, y)) continue;
-    if (t == kTemplateNone) {
-      if (!StrictlyInside(g.work, centre_x, centre_y)) continue;
-      f.hover_zone = 0;
-      f.hover_slot = slot;
-      ZoneReport(slot, t, 0, f, result);
-      break;
-    }
-    if (t >= kTemplateFirstBuiltIn && t <= kTemplateLastBuiltIn) {
-      f.hover_zone = HitTestZone(g, custom, x, y, Purpose::kHover);
-      f.hover_slot = slot;
-      ZoneReport(slot, t, f.hover_zone, f, result);
-      break;
-    }
-    if (t == kTemplateCustom) {
-      // Recorded for the drop, never reported; a later slot may still decide the pass.
-      if (const int32_t zone = HitTestZone(g, custom, x, y, Purpose::kHover); zone != 0) {
-        f.hover_slot = slot;
-        f.hover_zone = zone;
-      }
-    }
-    // Any other template id takes no part.
+  const HoverAnswer answer = HoverScan({x, y}, {centre_x, centre_y});
+  if (answer.recorded) {
+    f.hover_zone = answer.zone;
+    f.hover_slot = answer.slot;
   }
+  if (answer.decided) ZoneReport(answer.slot, answer.template_id, answer.zone, f, result);
 
   f.prev_zone = f.hover_zone;
   f.prev_slot = f.hover_slot;

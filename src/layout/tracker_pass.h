@@ -47,6 +47,19 @@ struct PassResult {
 void FormatZoneCode(int32_t slot, int32_t template_id, int32_t zone,
                     char16_t (&out)[kZoneCodeUnits]) noexcept;
 
+// The tracker's slot scan for a cursor and the dragged window's centre: the first slot in slot
+// order whose work area holds the cursor and whose template decides (0 with the centre inside too,
+// or 1 to 13) gives the reported code; a template-14 slot with a free rectangle under the cursor
+// only records its slot and zone and lets the scan go on.
+struct HoverAnswer {
+  bool decided = false;   // slot, template_id and zone form the code the tracker reports
+  bool recorded = false;  // the tracker sets hover_slot and hover_zone to slot and zone
+  int32_t slot = 0;
+  int32_t template_id = 0;
+  int32_t zone = 0;
+};
+HoverAnswer HoverScan(plat::Point cursor, plat::Point centre) noexcept;
+
 // Runs one pass over `fields`; the caller commits the changed fields and the result together.
 PassResult TrackerPass(const PassSample& sample, DragFields& fields) noexcept;
 

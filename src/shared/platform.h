@@ -37,7 +37,7 @@ struct WinEventHookTag;
 using WinEventHook = WinEventHookTag*;  // HWINEVENTHOOK
 struct HookTag;
 using Hook = HookTag*;  // HHOOK
-using Handle = void*;  // kernel objects: threads, events, processes, snapshots, physical monitors
+using Handle = void*;   // kernel objects: threads, events, processes, snapshots, physical monitors
 struct ModuleTag;
 using Module = ModuleTag*;  // HMODULE
 
@@ -127,7 +127,9 @@ inline constexpr uint32_t kWmRButtonDown = 0x0204;
 inline constexpr uint32_t kWmRButtonUp = 0x0205;
 inline constexpr uint32_t kSwpShowWindow = 0x0040;
 inline constexpr int32_t kSwShowMaximized = 3;
+inline constexpr int32_t kSwRestore = 9;
 inline constexpr uint32_t kGwOwner = 4;
+inline constexpr uint32_t kGaRoot = 2;
 inline constexpr uint32_t kTh32csSnapProcess = 0x2;
 inline constexpr uint32_t kProcessQueryInformation = 0x0400;
 inline constexpr uint32_t kProcessVmRead = 0x0010;
@@ -160,6 +162,11 @@ bool EnumWindows(WindowEnumProc proc, intptr_t data);
 uint32_t GetWindowThreadProcessId(Window window, uint32_t* process_id);
 Window GetWindow(Window window, uint32_t command);
 bool IsWindowVisible(Window window);
+// GetAncestor: with kGaRoot, the top-level window a window belongs to (itself for a top-level
+// window); null for a window that does not exist.
+Window GetAncestor(Window window, uint32_t flags);
+bool IsIconic(Window window);  // minimized
+bool IsZoomed(Window window);  // maximized
 // Handles messages sent to this thread by other threads (PeekMessageW with PM_NOREMOVE |
 // PM_QS_SENDMESSAGE) without taking any posted message off the queue.
 void PeekSentMessages();

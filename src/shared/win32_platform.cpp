@@ -76,6 +76,11 @@ Window GetWindow(Window window, uint32_t command) {
   return As<Window>(::GetWindow(As<HWND>(window), command));
 }
 bool IsWindowVisible(Window window) { return ::IsWindowVisible(As<HWND>(window)); }
+Window GetAncestor(Window window, uint32_t flags) {
+  return As<Window>(::GetAncestor(As<HWND>(window), flags));
+}
+bool IsIconic(Window window) { return ::IsIconic(As<HWND>(window)); }
+bool IsZoomed(Window window) { return ::IsZoomed(As<HWND>(window)); }
 void PeekSentMessages() {
   MSG message;
   ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);

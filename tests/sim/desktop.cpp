@@ -78,6 +78,11 @@ bool WindowMaximized(plat::Window window) {
   return w && w->maximized;
 }
 
+void EditWindow(plat::Window window, const std::function<void(SimWindow&)>& edit) {
+  Lock lock(W().mu);
+  if (SimWindow* w = FindWindow(window)) edit(*w);
+}
+
 void AddProcess(uint32_t process_id, std::u16string exe_file, std::u16string image_path,
                 bool can_open) {
   Lock lock(W().mu);
@@ -122,6 +127,7 @@ bool SetWindowPos(Window window, Window insert_after, int32_t x, int32_t y, int3
   if (it == windows.end()) return false;
   it->second.rect = {x, y, x + width, y + height};
   it->second.maximized = false;
+  it->second.minimized = false;
   if (flags & kSwpShowWindow) it->second.visible = true;
   if (insert_after == nullptr) std::rotate(windows.begin(), it, it + 1);  // to the top
   return true;
@@ -135,6 +141,15 @@ bool ShowWindow(Window window, int32_t command) {
   bool was_visible = w->visible;
   if (command == kSwShowMaximized) {
     w->maximized = true;
+    w->minimized = false;
+    w->visible = true;
+  } else if (command == kSwRestore) {
+    // From minimized back to what it was before, a maximized window maximized again.
+    if (w->minimized) {
+      w->minimized = false;
+    } else {
+      w->maximized = false;
+    }
     w->visible = true;
   }
   return was_visible;
@@ -173,6 +188,29 @@ bool IsWindowVisible(Window window) {
   if (Record("IsWindowVisible", {H(window)})) return false;
   sim::SimWindow* w = sim::FindWindow(window);
   return w && w->visible;
+}
+
+Window GetAncestor(Window window, uint32_t flags) {
+  Lock lock(W().mu);
+  if (Record("GetAncestor", {H(window), flags})) return nullptr;
+  sim::SimWindow* w = sim::FindWindow(window);
+  if (!w || flags != kGaRoot) return nullptr;
+  // A child window's root is some other window; which one does not matter to the library.
+  return w->child ? static_cast<Window>(sim::NewHandle()) : window;
+}
+
+bool IsIconic(Window window) {
+  Lock lock(W().mu);
+  if (Record("IsIconic", {H(window)})) return false;
+  sim::SimWindow* w = sim::FindWindow(window);
+  return w && w->minimized;
+}
+
+bool IsZoomed(Window window) {
+  Lock lock(W().mu);
+  if (Record("IsZoomed", {H(window)})) return false;
+  sim::SimWindow* w = sim::FindWindow(window);
+  return w && w->maximized && !w->minimized;
 }
 
 bool EnumDisplayMonitors(MonitorEnumProc proc, intptr_t data) {

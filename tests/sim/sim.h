@@ -41,6 +41,8 @@ struct SimWindow {
   bool visible = true;
   plat::Rect rect;
   bool maximized = false;
+  bool minimized = false;  // restoring it gives back the maximized state it had
+  bool child = false;      // a child window: its root is another window
 };
 
 struct SimProcess {
@@ -138,6 +140,8 @@ plat::Rect WindowRect(plat::Window window);
 // The window is destroyed: it leaves the z-order; the foreground may still name it.
 void DestroyWindow(plat::Window window);
 bool WindowMaximized(plat::Window window);
+// Changes a window's state in place (minimized, maximized, child, visible...).
+void EditWindow(plat::Window window, const std::function<void(SimWindow&)>& edit);
 void AddProcess(uint32_t process_id, std::u16string exe_file, std::u16string image_path,
                 bool can_open = true);
 // Adds a DDC/CI monitor behind display `monitor_index`; returns its index in Desktop::ddc.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "layout/drop_placement.h"
 #include "layout/input_hooks.h"
 #include "layout/layout_state.h"
 #include "layout/notification.h"
@@ -17,6 +18,7 @@ void ResetForTesting() {
   ResetTrackerForTesting();
   ResetInputHooksForTesting();
   ResetNotificationForTesting();
+  ForgetLatestDrop();
   LayoutState& s = State();
   s.drag_started = 1;
   std::fill(std::begin(s.device_name), std::end(s.device_name), u'\0');
