@@ -1,12 +1,21 @@
-// zonara-host.exe: a reference layout host for Zonara_API.dll, written to be read. It registers
-// every display, applies templates and shifts from its command line, enables layouts and the input
-// hooks, and while the user drags a window it draws what a layout host draws: on every display the
-// faint outline and number of each zone of the slot's template, and the zone that the library
-// reports filled translucently, in one click-through overlay per display, hidden at the drop. A
-// small status window lists what arrives.
+// zonara-host.exe: a reference layout host for Zonara_API.dll, written to be read, and built like
+// any host: the public header, the import library and the DLL, nothing of the library's sources.
+// It registers every display, applies templates and shifts from its command line, enables layouts
+// and the input hooks, and while the user drags a window it draws what a layout host draws: on
+// every display the faint outline and number of each zone of the slot's template
+// (Zonara_GetZoneRect), and the zone that the library reports filled translucently, in one
+// click-through overlay per display, hidden at the drop. A small status window lists what arrives.
+// Two features built on the zone calls:
+//   - keyboard snapping: Win+Ctrl+Alt+Right / Left moves the foreground window into the next /
+//     previous zone of the display it is on, Win+Ctrl+Alt+1..4 into that zone
+//     (RegisterHotKey, Zonara_MoveWindowToZone);
+//   - app-zone history: after each drop (Zonara_GetLastDrop) and each keyboard snap the host
+//     remembers the application's executable and the zone, and a new top-level window of that
+//     application is moved into its last zone. The history is a small JSON file.
 //
 //   zonara-host.exe [--template SLOT=ID]... [--shift1 SLOT=PX]... [--shift2 SLOT=PX]...
-//                   [--custom ROW=X,Y,W,H]... [--log FILE] [--exit-after-ms N]
+//                   [--custom ROW=X,Y,W,H]... [--history FILE | --no-history] [--log FILE]
+//                   [--exit-after-ms N]
 //
 // The calling order, and why:
 //   1. init_Zonara(slot, device name) for every display. The library copies the work area at that
@@ -38,12 +47,14 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app_history.h"
 #include "zonara_api.h"
-#include "zone_box.h"
+#include "zone_code.h"
 
 namespace {
 
@@ -55,6 +66,15 @@ constexpr int kFreeRectTemplate = 14;  // template of the four free rectangles
 constexpr int kMaxTemplate = 14;
 constexpr UINT kMsgLibraryText = WM_APP + 1;  // lParam: LibraryMessage*, owned by the receiver
 constexpr UINT_PTR kExitTimer = 1;
+// New windows are seen through EVENT_OBJECT_SHOW where the system raises it, and by a look at the
+// top-level windows this often in any case (some systems raise no such event).
+constexpr UINT_PTR kNewWindowTimer = 2;
+constexpr UINT kNewWindowPollMs = 250;
+// Hotkeys, all with Win+Ctrl+Alt.
+constexpr int kHotkeyNext = 1, kHotkeyPrevious = 2,
+              kHotkeyZone1 = 3;  // zone N: kHotkeyZone1 + N - 1
+constexpr int kHotkeyZones = 4;
+constexpr UINT kHotkeyModifiers = MOD_WIN | MOD_CONTROL | MOD_ALT;
 // The overlay is one layered window per display with one opacity for all it draws; its window
 // region holds only the outlines, the number badges and the reported zone, so nothing else of the
 // display is covered.
@@ -72,19 +92,25 @@ constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
 
 constexpr wchar_t kStatusClass[] = L"ZonaraHostStatus";
 constexpr wchar_t kOverlayClass[] = L"ZonaraHostOverlay";
-constexpr wchar_t kEndOfDrag[] = L"000";
 
 constexpr wchar_t kUsage[] =
     L"usage: zonara-host.exe [--template SLOT=ID]... [--shift1 SLOT=PX]... [--shift2 SLOT=PX]...\n"
-    L"                       [--custom ROW=X,Y,W,H]... [--log FILE] [--exit-after-ms N]\n"
+    L"                       [--custom ROW=X,Y,W,H]... [--history FILE | --no-history]\n"
+    L"                       [--log FILE] [--exit-after-ms N]\n"
     L"\n"
     L"Registers every display under slot 0, 1, ... in the order Windows lists them, enables\n"
     L"layouts and highlights the zone under the cursor while a window is dragged.\n"
+    L"Win+Ctrl+Alt+Right / Left: the foreground window into the next / previous zone of its\n"
+    L"display; Win+Ctrl+Alt+1..4: into that zone. A new window of an application goes into the\n"
+    L"zone a window of it was last dropped or snapped into.\n"
     L"  --template SLOT=ID    template 0..13 for the slot; 14 uses the free rectangles\n"
     L"  --shift1 SLOT=PX      move the template's first split by PX pixels (after --template)\n"
     L"  --shift2 SLOT=PX      the same for the second split\n"
     L"  --custom ROW=X,Y,W,H  free rectangle ROW (0..3), virtual-screen pixels, shared by all "
     L"slots\n"
+    L"  --history FILE        the app-zone history (default %LOCALAPPDATA%\\zonara-host\\"
+    L"history.json)\n"
+    L"  --no-history          keep no history and move no new windows\n"
     L"  --log FILE            append every message of the library, with a timestamp\n"
     L"  --exit-after-ms N     tear down and exit after N milliseconds (scripted runs)\n";
 
@@ -135,6 +161,8 @@ struct Options {
   std::vector<SlotValue> templates, shifts_1, shifts_2;
   std::vector<CustomRow> customs;
   std::wstring log_path;
+  std::wstring history_path;  // empty: the default
+  bool no_history = false;
   DWORD exit_after_ms = 0;  // 0: run until closed
   bool help = false;
 };
@@ -180,8 +208,12 @@ std::wstring ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->help = true;
       continue;
     }
+    if (arg == L"--no-history") {
+      options->no_history = true;
+      continue;
+    }
     if (arg != L"--template" && arg != L"--shift1" && arg != L"--shift2" && arg != L"--custom" &&
-        arg != L"--log" && arg != L"--exit-after-ms") {
+        arg != L"--log" && arg != L"--history" && arg != L"--exit-after-ms") {
       return L"unknown option " + arg;
     }
     if (i + 1 >= argc) return L"option " + arg + L" needs a value";
@@ -202,13 +234,36 @@ std::wstring ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->customs.push_back(row);
     } else if (arg == L"--log") {
       options->log_path = value;
+    } else if (arg == L"--history") {
+      options->history_path = value;
     } else {
       if (!ParseInt(value, 1, INT32_MAX, &number))
         return L"--exit-after-ms takes a positive number";
       options->exit_after_ms = static_cast<DWORD>(number);
     }
   }
+  if (options->no_history && !options->history_path.empty())
+    return L"--history and --no-history exclude each other";
   return {};
+}
+
+// ---- text ----
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring Wide(const std::string& utf8) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring text(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), text.data(), size);
+  return text;
 }
 
 // A GUI program has no console of its own. Started from a console or a script it inherits the
@@ -216,11 +271,7 @@ std::wstring ParseOptions(int argc, wchar_t** argv, Options* options) {
 void Report(const std::wstring& text, DWORD std_handle) {
   HANDLE out = GetStdHandle(std_handle);
   if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string utf8(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
-                        nullptr, nullptr);
+    const std::string utf8 = Utf8(text);
     DWORD written = 0;
     WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
     return;
@@ -239,9 +290,8 @@ struct Display {
 // What the overlays show: nothing between drags; during one, the zone of the latest code.
 struct DragView {
   bool on = false;
-  int slot = -1;        // the slot of the reported zone
-  int template_id = 0;  // the template the tracker used for that code
-  int zone = 0;         // 0: in the work area, in no zone
+  int slot = -1;  // the slot of the reported zone
+  int zone = 0;   // 0: in the work area, in no zone
 };
 
 struct Host {
@@ -251,12 +301,16 @@ struct Host {
   std::vector<HWND> overlays;  // overlays[slot] covers the work area of display `slot`
   DragView view;
   HANDLE log = INVALID_HANDLE_VALUE;
-  std::vector<Display> displays;
-  // What the host set per slot, for the highlight's geometry: the library has no shift getter.
-  zonara_host::SlotLayout slots[kSlotCount];
-  zonara_host::CustomRect custom[kCustomRows];
+  std::vector<Display> displays;  // displays[slot]: which display the host registered there
   bool enabled = false;
   int exit_code = kExitOk;
+  // The app-zone history, and the top-level windows already seen (a window is "new" once).
+  bool history_on = false;
+  std::wstring history_path;
+  zonara_host::AppHistory history;
+  std::set<HWND> seen_windows;
+  HWINEVENTHOOK show_hook = nullptr;
+  bool hotkeys[kHotkeyZone1 + kHotkeyZones] = {};
 };
 
 Host g_host;
@@ -270,12 +324,7 @@ std::wstring Timestamp(const SYSTEMTIME& t) {
 
 void AppendLog(const std::wstring& line) {
   if (g_host.log == INVALID_HANDLE_VALUE) return;
-  const std::wstring full = line + L"\r\n";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, full.c_str(), static_cast<int>(full.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, full.c_str(), static_cast<int>(full.size()), utf8.data(), size,
-                      nullptr, nullptr);
+  const std::string utf8 = Utf8(line + L"\r\n");
   // Unbuffered: a script that reads the log while the host runs sees each line at once.
   DWORD written = 0;
   WriteFile(g_host.log, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
@@ -325,14 +374,6 @@ void RegisterDisplays() {
   if (g_host.displays.size() > kSlotCount) g_host.displays.resize(kSlotCount);
   for (size_t slot = 0; slot < g_host.displays.size(); ++slot) {
     init_Zonara(static_cast<int32_t>(slot), g_host.displays[slot].name.c_str());
-    zonara_host::SlotLayout& s = g_host.slots[slot];
-    // Read back what the library stored: it is what the zones are computed from.
-    s.left = vemo_get_WorkingArea_Left(static_cast<int32_t>(slot));
-    s.top = vemo_get_WorkingArea_Top(static_cast<int32_t>(slot));
-    s.right = vemo_get_WorkingArea_Right(static_cast<int32_t>(slot));
-    s.bottom = vemo_get_WorkingArea_Bottom(static_cast<int32_t>(slot));
-    // The overlays of the slots the drag is not on draw the template the slot has.
-    s.template_id = vemo_get_zonara_template(static_cast<int32_t>(slot));
   }
   SyncOverlays();
 }
@@ -346,9 +387,7 @@ std::wstring ApplyConfiguration() {
       free_rect_slots.push_back(t.slot);  // set below, together with the rectangles
     } else {
       vemo_set_zonara(t.slot, t.value);  // also means "no shifts" for the slot
-      g_host.slots[t.slot].shifts_apply = false;
     }
-    g_host.slots[t.slot].template_id = t.value;
   }
   if (!free_rect_slots.empty() && o.customs.empty()) {
     return L"--template SLOT=14 uses the free rectangles: give them with --custom";
@@ -361,7 +400,6 @@ std::wstring ApplyConfiguration() {
       free_rect_slots.empty() ? vemo_get_zonara_template(0) : kFreeRectTemplate;
   for (const CustomRow& r : o.customs) {
     vemo_set_CustomizeTemplate(anchor, anchor_template, r.row, r.x, r.y, r.width, r.height);
-    g_host.custom[r.row] = zonara_host::CustomRect{r.x, r.y, r.x + r.width, r.y + r.height};
   }
   for (int slot : free_rect_slots) {
     const CustomRow& r = o.customs.front();
@@ -375,12 +413,9 @@ std::wstring ApplyConfiguration() {
       if (t < 1 || t > 13) return L"shifts apply to templates 1 to 13: give --template first";
       if (which == 1) {
         vemo_set_Customize_shift_1(s.slot, t, s.value);
-        g_host.slots[s.slot].shift_1 = s.value;
       } else {
         vemo_set_Customize_shift_2(s.slot, t, s.value);
-        g_host.slots[s.slot].shift_2 = s.value;
       }
-      g_host.slots[s.slot].shifts_apply = true;
     }
   }
   return {};
@@ -388,40 +423,23 @@ std::wstring ApplyConfiguration() {
 
 // ---- the highlight ----
 
-struct ZoneCode {
-  int slot, template_id, zone;
-};
-
-// "183" is slot 1, template 8, zone 3: the first digit is the slot, the last the zone, the
-// digits between them the template.
-bool ParseZoneCode(const wchar_t* text, ZoneCode* out) {
-  const size_t length = std::wcslen(text);
-  if (length < 3 || length > 4) return false;
-  int template_id = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (text[i] < L'0' || text[i] > L'9') return false;
-    if (i > 0 && i + 1 < length) template_id = template_id * 10 + (text[i] - L'0');
-  }
-  *out = ZoneCode{text[0] - L'0', template_id, text[length - 1] - L'0'};
-  return true;
+// The slot's work area as the library stored it at registration.
+RECT WorkArea(int slot) {
+  return RECT{vemo_get_WorkingArea_Left(slot), vemo_get_WorkingArea_Top(slot),
+              vemo_get_WorkingArea_Right(slot), vemo_get_WorkingArea_Bottom(slot)};
 }
 
-// The template an overlay draws: the code's own for the reported slot, the configured one else.
-int OverlayTemplate(int slot) {
-  return slot == g_host.view.slot ? g_host.view.template_id : g_host.slots[slot].template_id;
-}
-
-// The zones of the slot's template, in the overlay's client coordinates; zero-sized ones left out.
+// The zones of the slot as the library gives them, in the overlay's client coordinates; zones
+// without area (a shift past the next split, a free rectangle never set) are left out.
 std::vector<std::pair<int, RECT>> OverlayZones(int slot) {
   std::vector<std::pair<int, RECT>> zones;
-  zonara_host::SlotLayout layout = g_host.slots[slot];
-  layout.template_id = OverlayTemplate(slot);
-  for (int zone = 1; zone <= zonara_host::ZoneCount(layout.template_id); ++zone) {
-    zonara_host::Box b;
-    if (!zonara_host::ZoneBox(layout, g_host.custom, zone, &b) || b.width <= 0 || b.height <= 0)
-      continue;
-    const LONG x = b.x - layout.left, y = b.y - layout.top;
-    zones.push_back({zone, RECT{x, y, x + b.width, y + b.height}});
+  const RECT work = WorkArea(slot);
+  const int32_t count = Zonara_GetZoneCount(slot);
+  for (int32_t zone = 1; zone <= count; ++zone) {
+    ZonaraRect r{};
+    if (!Zonara_GetZoneRect(slot, zone, &r) || r.right <= r.left || r.bottom <= r.top) continue;
+    zones.push_back({zone, RECT{r.left - work.left, r.top - work.top, r.right - work.left,
+                                r.bottom - work.top}});
   }
   return zones;
 }
@@ -493,10 +511,10 @@ void HideOverlays() {
 
 // Draws every display's overlay for the latest zone code. Topmost, shown without activation: the
 // dragged window must stay the foreground window, because the library's tracker follows it.
-void ShowOverlays(const ZoneCode& code) {
-  const DragView next{true, code.slot, code.template_id, code.zone};
-  const bool changed = !g_host.view.on || next.slot != g_host.view.slot ||
-                       next.template_id != g_host.view.template_id || next.zone != g_host.view.zone;
+void ShowOverlays(const zonara_host::LibraryText& code) {
+  const DragView next{true, code.slot, code.zone};
+  const bool changed =
+      !g_host.view.on || next.slot != g_host.view.slot || next.zone != g_host.view.zone;
   g_host.view = next;
   for (size_t slot = 0; slot < g_host.overlays.size(); ++slot) {
     HWND overlay = g_host.overlays[slot];
@@ -511,37 +529,331 @@ void ShowOverlays(const ZoneCode& code) {
   }
 }
 
-std::wstring Describe(const wchar_t* text) {
-  ZoneCode code{};
-  if (std::wcscmp(text, kEndOfDrag) == 0) return L"drag ended";
-  if (ParseZoneCode(text, &code)) {
-    wchar_t line[96];
-    std::swprintf(line, std::size(line), L"slot %d, template %d, zone %d", code.slot,
-                  code.template_id, code.zone);
-    return line;
+std::wstring Describe(const zonara_host::LibraryText& code) {
+  using zonara_host::MessageKind;
+  switch (code.kind) {
+    case MessageKind::kDragEnd:
+      return L"drag ended";
+    case MessageKind::kZone: {
+      wchar_t line[96];
+      std::swprintf(line, std::size(line), L"slot %d, template %d, zone %d", code.slot,
+                    code.template_id, code.zone);
+      return line;
+    }
+    case MessageKind::kShortcut:
+      return L"shortcut: left Shift + S";
+    case MessageKind::kMouseClick:
+      return L"left button pressed";
+    case MessageKind::kEscape:
+      return L"key released";
+    default:
+      return L"";
   }
-  if (std::wcscmp(text, L"HKEY") == 0) return L"shortcut: left Shift + S";
-  if (std::wcscmp(text, L"mouseclick") == 0) return L"left button pressed";
-  if (std::wcscmp(text, L"ESC") == 0) return L"key released";
-  return L"";
 }
+
+void RecordLastDrop();
 
 // One message of the library, now on the UI thread.
 void Handle(const LibraryMessage& m) {
   const wchar_t* text = m.null_text ? L"(null)" : m.text;
   // "000" ends the drag (it would also read as slot 0, template 0, zone 0).
-  ZoneCode code{};
-  if (!m.null_text && std::wcscmp(text, kEndOfDrag) == 0) {
+  const zonara_host::LibraryText code =
+      zonara_host::ParseLibraryText(m.null_text ? nullptr : m.text);
+  if (code.kind == zonara_host::MessageKind::kDragEnd) {
     HideOverlays();
-  } else if (!m.null_text && ParseZoneCode(text, &code) && code.slot >= 0 &&
+    // Posted, so handled after the drop that followed "000" has placed the window.
+    RecordLastDrop();
+  } else if (code.kind == zonara_host::MessageKind::kZone &&
              static_cast<size_t>(code.slot) < g_host.overlays.size()) {
     ShowOverlays(code);
   }
   // Log after drawing: a script that sees the line can take a picture of the overlays.
   AppendLog(Timestamp(m.received) + L" " + text);
   std::wstring line = Timestamp(m.received).substr(11) + L"  " + text;
-  if (std::wstring what = Describe(text); !what.empty()) line += L"  " + what;
+  if (std::wstring what = Describe(code); !what.empty()) line += L"  " + what;
   ShowStatus(line);
+}
+
+// ---- keyboard snapping and the app-zone history ----
+
+bool OwnWindow(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  return process_id == GetCurrentProcessId();
+}
+
+// The slot under which the host registered the display that holds most of the window; -1 when
+// that display is not registered.
+int SlotOfWindow(HWND window) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info)) return -1;
+  for (size_t slot = 0; slot < g_host.displays.size(); ++slot) {
+    if (g_host.displays[slot].name == info.szDevice) return static_cast<int>(slot);
+  }
+  return -1;
+}
+
+// The full path of the executable of the window's process; empty when it cannot be read.
+std::wstring ExecutableOf(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  if (process_id == 0) return {};
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  if (process == nullptr) return {};
+  wchar_t path[32768];
+  DWORD size = static_cast<DWORD>(std::size(path));
+  const bool ok = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+  CloseHandle(process);
+  return ok ? std::wstring(path, size) : std::wstring();
+}
+
+bool HasArea(int slot, int zone) {
+  ZonaraRect r{};
+  return Zonara_GetZoneRect(slot, zone, &r) && r.right > r.left && r.bottom > r.top;
+}
+
+std::wstring DefaultHistoryPath() {
+  wchar_t base[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::wstring(base, length) + L"\\zonara-host\\history.json";
+}
+
+// Reads the history file. A missing file is an empty history; a broken one is reported and
+// ignored (the next save replaces it).
+void LoadHistory() {
+  const std::wstring& path = g_host.history_path;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      Note(L"history " + path + L": none yet");
+    } else {
+      Note(L"history " + path + L" cannot be read (error " + std::to_wstring(error) +
+           L"): it is ignored");
+    }
+    return;
+  }
+  std::string text;
+  LARGE_INTEGER size{};
+  bool read = GetFileSizeEx(file, &size) != 0;
+  if (read && size.QuadPart <= static_cast<LONGLONG>(zonara_host::kHistoryFileLimit)) {
+    text.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    read = text.empty() ||
+           (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) &&
+            got == text.size());
+  } else if (read) {
+    text.assign(zonara_host::kHistoryFileLimit + 1, ' ');  // refused by its size
+  }
+  CloseHandle(file);
+  std::string why;
+  if (!read) {
+    Note(L"history " + path + L" cannot be read: it is ignored");
+  } else if (!g_host.history.Load(text, &why)) {
+    Note(L"history " + path + L" is broken (" + Wide(why) +
+         L"): it is ignored and replaced at the next save");
+  } else {
+    Note(L"history " + path + L": " + std::to_wstring(g_host.history.entries().size()) +
+         L" applications");
+  }
+}
+
+// Writes the whole history beside the file and renames it over the file, so that the file is
+// always either the old history or the new one, never half of one.
+void SaveHistory() {
+  const std::wstring& path = g_host.history_path;
+  const size_t folder_end = path.find_last_of(L"\\/");
+  if (folder_end != std::wstring::npos)
+    CreateDirectoryW(path.substr(0, folder_end).c_str(), nullptr);
+  const std::wstring temporary = path + L".tmp" + std::to_wstring(GetCurrentProcessId());
+  const std::string text = g_host.history.Serialize();
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = file != INVALID_HANDLE_VALUE;
+  if (ok) {
+    DWORD written = 0;
+    ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    ok = ok && MoveFileExW(temporary.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeleteFileW(temporary.c_str());
+  }
+  if (!ok)
+    Note(L"history " + path + L" could not be saved (error " + std::to_wstring(GetLastError()) +
+         L")");
+}
+
+// The application of the window goes into the history with this slot and zone.
+void Remember(HWND window, int slot, int zone) {
+  if (!g_host.history_on || OwnWindow(window)) return;
+  const std::wstring exe = ExecutableOf(window);
+  if (exe.empty()) return;
+  g_host.history.Remember(Utf8(exe), slot, zone);
+  SaveHistory();
+  Note(L"history: " + exe + L" -> slot " + std::to_wstring(slot) + L", zone " +
+       std::to_wstring(zone));
+}
+
+void RecordLastDrop() {
+  void* window = nullptr;
+  int32_t slot = 0, zone = 0;
+  if (!Zonara_GetLastDrop(&window, &slot, &zone)) return;  // the drop placed nothing
+  Note(L"dropped into slot " + std::to_wstring(slot) + L", zone " + std::to_wstring(zone));
+  Remember(static_cast<HWND>(window), slot, zone);
+}
+
+// The zone the window fills exactly, else the zone under its centre, else 0.
+int CurrentZone(HWND window, int slot) {
+  RECT w{};
+  if (!GetWindowRect(window, &w)) return 0;
+  const int32_t count = Zonara_GetZoneCount(slot);
+  for (int32_t zone = 1; zone <= count; ++zone) {
+    ZonaraRect r{};
+    if (Zonara_GetZoneRect(slot, zone, &r) && r.left == w.left && r.top == w.top &&
+        r.right == w.right && r.bottom == w.bottom) {
+      return zone;
+    }
+  }
+  zonara_char16 code[8];
+  if (Zonara_GetZoneCodeAt(w.left + (w.right - w.left) / 2, w.top + (w.bottom - w.top) / 2, code,
+                           static_cast<int32_t>(std::size(code))) > 0) {
+    const zonara_host::LibraryText at = zonara_host::ParseLibraryText(code);
+    if (at.kind == zonara_host::MessageKind::kZone && at.slot == slot) return at.zone;
+  }
+  return 0;
+}
+
+// A hotkey: the foreground window into the next, the previous or the numbered zone of its display.
+void Snap(int hotkey) {
+  HWND window = GetForegroundWindow();
+  if (window == nullptr || OwnWindow(window)) {
+    Note(L"snap: no window of another program in the foreground");
+    return;
+  }
+  const int slot = SlotOfWindow(window);
+  const int32_t count = slot < 0 ? 0 : Zonara_GetZoneCount(slot);
+  if (count == 0) {
+    Note(L"snap: the window's display has no zones");
+    return;
+  }
+  int target = 0;
+  if (hotkey >= kHotkeyZone1) {
+    target = hotkey - kHotkeyZone1 + 1;
+  } else {
+    // Zones without area are passed over; with no current zone, "next" starts at zone 1 and
+    // "previous" at the last.
+    const int step = hotkey == kHotkeyNext ? 1 : -1;
+    const int current = CurrentZone(window, slot);
+    const int start = current != 0 ? current : (step > 0 ? 0 : count + 1);
+    for (int i = 1; i <= count && target == 0; ++i) {
+      const int zone = ((start - 1 + step * i) % count + count) % count + 1;
+      if (HasArea(slot, zone)) target = zone;
+    }
+  }
+  if (target != 0 && Zonara_MoveWindowToZone(window, slot, target)) {
+    Note(L"snapped into slot " + std::to_wstring(slot) + L", zone " + std::to_wstring(target));
+    Remember(window, slot, target);
+  } else {
+    Note(L"snap: zone " + std::to_wstring(target) + L" of slot " + std::to_wstring(slot) +
+         L" refused the window");
+  }
+}
+
+// A top-level window the history may act on: shown, unowned, not a tool window, not ours.
+bool AppWindow(HWND window) {
+  if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return false;
+  if (GetAncestor(window, GA_ROOT) != window) return false;
+  if (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return false;
+  return !OwnWindow(window);
+}
+
+// Seen for the first time: if its application is in the history, into its last zone.
+void NewWindow(HWND window) {
+  if (!g_host.seen_windows.insert(window).second) return;
+  const std::wstring exe = ExecutableOf(window);
+  const zonara_host::AppZone* entry = exe.empty() ? nullptr : g_host.history.Find(Utf8(exe));
+  if (entry == nullptr) return;
+  const bool moved = Zonara_MoveWindowToZone(window, entry->slot, entry->zone) != 0;
+  Note(L"history: a new window of " + exe + (moved ? L" moved into" : L" could not be moved into") +
+       L" slot " + std::to_wstring(entry->slot) + L", zone " + std::to_wstring(entry->zone));
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
+  reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+  return TRUE;
+}
+
+// Looks at every top-level window; `act` false only marks what is there (at start).
+void LookForNewWindows(bool act) {
+  std::vector<HWND> windows;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows) {
+    if (!AppWindow(window)) continue;
+    if (act) {
+      NewWindow(window);
+    } else {
+      g_host.seen_windows.insert(window);
+    }
+  }
+  for (auto it = g_host.seen_windows.begin(); it != g_host.seen_windows.end();) {
+    it = IsWindow(*it) ? std::next(it) : g_host.seen_windows.erase(it);
+  }
+}
+
+void CALLBACK OnWindowShown(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                            DWORD) {
+  if (window != nullptr && object == OBJID_WINDOW && child == CHILDID_SELF && AppWindow(window))
+    NewWindow(window);
+}
+
+void StartHistory() {
+  if (g_host.options.no_history) return;
+  g_host.history_path =
+      g_host.options.history_path.empty() ? DefaultHistoryPath() : g_host.options.history_path;
+  if (g_host.history_path.empty()) {
+    Note(L"history: no place for it (LOCALAPPDATA is not set); give --history FILE");
+    return;
+  }
+  g_host.history_on = true;
+  LoadHistory();
+  LookForNewWindows(false);
+  g_host.show_hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, OnWindowShown,
+                                     0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  SetTimer(g_host.status, kNewWindowTimer, kNewWindowPollMs, nullptr);
+}
+
+void StopHistory() {
+  if (!g_host.history_on) return;
+  g_host.history_on = false;
+  KillTimer(g_host.status, kNewWindowTimer);
+  if (g_host.show_hook != nullptr) UnhookWinEvent(g_host.show_hook);
+  g_host.show_hook = nullptr;
+}
+
+void RegisterHotkeys() {
+  std::wstring failed;
+  for (int id = kHotkeyNext; id < kHotkeyZone1 + kHotkeyZones; ++id) {
+    const UINT key = id == kHotkeyNext       ? VK_RIGHT
+                     : id == kHotkeyPrevious ? VK_LEFT
+                                             : static_cast<UINT>('1' + id - kHotkeyZone1);
+    // MOD_NOREPEAT where the system knows it: a held key snaps once.
+    g_host.hotkeys[id] = RegisterHotKey(g_host.status, id, kHotkeyModifiers | MOD_NOREPEAT, key) ||
+                         RegisterHotKey(g_host.status, id, kHotkeyModifiers, key);
+    if (!g_host.hotkeys[id]) failed += L" " + std::to_wstring(id);
+  }
+  Note(failed.empty() ? L"hotkeys Win+Ctrl+Alt+Left/Right/1..4 registered"
+                      : L"hotkeys taken by another program:" + failed);
+}
+
+void UnregisterHotkeys() {
+  for (int id = kHotkeyNext; id < kHotkeyZone1 + kHotkeyZones; ++id) {
+    if (g_host.hotkeys[id]) UnregisterHotKey(g_host.status, id);
+    g_host.hotkeys[id] = false;
+  }
 }
 
 // ---- setup and teardown ----
@@ -561,12 +873,16 @@ bool Enable() {
   const bool mouse = vemo_Customize_hotkey_Mouse_detection() != 0;
   Note(std::wstring(L"layouts enabled; keyboard hook ") + (keyboard ? L"on" : L"FAILED") +
        L", mouse hook " + (mouse ? L"on" : L"FAILED"));
+  RegisterHotkeys();
+  StartHistory();
   return true;
 }
 
 void Teardown() {
   if (!g_host.enabled) return;  // nothing was enabled, or already torn down
   g_host.enabled = false;
+  UnregisterHotkeys();
+  StopHistory();
   // First stop posting: a message that still arrives is dropped by the callback.
   g_post_target.store(nullptr, std::memory_order_release);
   // Same thread as the installation: window-event hooks must be removed by their own thread.
@@ -622,7 +938,12 @@ LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       if (wparam == kExitTimer) {
         KillTimer(window, kExitTimer);
         PostMessageW(window, WM_CLOSE, 0, 0);
+      } else if (wparam == kNewWindowTimer && g_host.history_on) {
+        LookForNewWindows(true);
       }
+      return 0;
+    case WM_HOTKEY:
+      Snap(static_cast<int>(wparam));
       return 0;
     case WM_CLOSE:
       Teardown();  // while the window still exists, on the thread that installed the hooks
@@ -659,7 +980,7 @@ void SyncOverlays() {
     g_host.overlays.push_back(overlay);
   }
   for (size_t slot = 0; slot < g_host.overlays.size(); ++slot) {
-    const zonara_host::SlotLayout& s = g_host.slots[slot];
+    const RECT s = WorkArea(static_cast<int>(slot));
     SetWindowLongPtrW(g_host.overlays[slot], GWLP_USERDATA, static_cast<LONG_PTR>(slot));
     SetWindowPos(g_host.overlays[slot], HWND_TOPMOST, s.left, s.top, s.right - s.left,
                  s.bottom - s.top, SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -732,9 +1053,8 @@ int RunHost(HINSTANCE instance) {
     DestroyWindow(g_host.status);
   } else {
     for (size_t slot = 0; slot < g_host.displays.size(); ++slot) {
-      const zonara_host::SlotLayout& s = g_host.slots[slot];
       Note(L"slot " + std::to_wstring(slot) + L": " + g_host.displays[slot].name + L", work area " +
-           RectText(RECT{s.left, s.top, s.right, s.bottom}) + L", template " +
+           RectText(WorkArea(static_cast<int>(slot))) + L", template " +
            std::to_wstring(vemo_get_zonara_template(static_cast<int32_t>(slot))));
     }
     if (!Enable()) {

@@ -16,17 +16,17 @@ add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2
 
 # The check program reuses wine_host's check framework (host/check.cpp) and links dimora's
 # commands and the fake's control exports, to run dimora::Run in its own process too.
-# It also compiles the library's zone geometry (pure arithmetic), to know where the zones lie.
+# It loads Zonara_API.dll too, to ask its own copy where the zones lie (Zonara_GetZoneRect).
 add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/dimora_profile_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_tour.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp
-  ${CMAKE_SOURCE_DIR}/src/layout/geometry.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp)
 target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2 ${CMAKE_SOURCE_DIR}/src
   ${CMAKE_SOURCE_DIR}/src/shared)
-target_link_libraries(tools_check PRIVATE dimora_commands tools_common fake_dxva2 user32 kernel32)
+target_link_libraries(tools_check PRIVATE dimora_commands tools_common fake_dxva2 Zonara_API user32
+  kernel32)
 set_target_properties(tools_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_STAGE_DIR})
 target_link_options(tools_check PRIVATE ${WINE_STATIC_RUNTIME} -municode)
 add_dependencies(tools_check tools_stage)

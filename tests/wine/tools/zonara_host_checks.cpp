@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "check.h"
-#include "layout/geometry.h"
 #include "tools_check.h"
+#include "zonara_api.h"
 #include "zonara_host_session.h"
 
 namespace tools_check {
@@ -29,19 +29,23 @@ constexpr int kShotAttempts = 10;  // up to 5 s: X can lag far behind on a loade
 constexpr DWORD kShotRetryMs = 500;
 
 // Slot 0 of the single 1920 x 1080 display, template 1 with its split 200 pixels right; the
-// cursor stops at 1400, 500, in zone 2. The zones' rectangles come from the library's geometry.
+// cursor stops at 1400, 500, in zone 2. The zones' rectangles come from Zonara_GetZoneRect of
+// this process's own copy of the library, set up as the host sets up its own.
 constexpr RECT kWorkArea{0, 0, 1920, 1080};
 constexpr int32_t kTemplate = 1, kShift1 = 200;
 constexpr const char* kZoneCode = "012";
 
 RECT ZoneRect(int32_t zone) {
-  const zonara::SlotGeometry slot{
-      plat::Rect{kWorkArea.left, kWorkArea.top, kWorkArea.right, kWorkArea.bottom}, kTemplate,
-      kShift1, 0, false};
-  const plat::Rect no_custom[4] = {};
-  zonara::DropBox b{};
-  if (!zonara::DropRect(slot, no_custom, zone, &b)) return RECT{};
-  return RECT{b.x, b.y, b.x + b.width, b.y + b.height};
+  static const bool configured = [] {
+    init_Zonara(0, L"\\\\.\\DISPLAY1");
+    vemo_set_zonara(0, kTemplate);
+    vemo_set_Customize_shift_1(0, kTemplate, kShift1);
+    return true;
+  }();
+  (void)configured;
+  ZonaraRect r{};
+  if (!Zonara_GetZoneRect(0, zone, &r)) return RECT{};
+  return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 // Where the pictures are read. Outlines are drawn on the zone's own pixels, 2 wide, so the last
@@ -127,12 +131,11 @@ void CheckDragPicture(const Probes& probes, const RECT& zone_2, const RECT& wind
         At(points[kFill], c[kFill]) + ", " + At(points[kFill2], c[kFill2]));
   Check(!Highlighted(c[kZone1]), "the picture shows no highlight in zone 1",
         At(points[kZone1], c[kZone1]));
-  Check(
-      Lighter(c[kEdgeRight], c[kBesideRight]) && Lighter(c[kEdgeBottom], c[kBesideBottom]),
-      "the picture shows zone 1's outline on the edges the geometry gives (the split, the bottom)",
-      At(points[kEdgeRight], c[kEdgeRight]) + " vs " + At(points[kBesideRight], c[kBesideRight]) +
-          ", " + At(points[kEdgeBottom], c[kEdgeBottom]) + " vs " +
-          At(points[kBesideBottom], c[kBesideBottom]));
+  Check(Lighter(c[kEdgeRight], c[kBesideRight]) && Lighter(c[kEdgeBottom], c[kBesideBottom]),
+        "the picture shows zone 1's outline on Zonara_GetZoneRect's edges (the split, the bottom)",
+        At(points[kEdgeRight], c[kEdgeRight]) + " vs " + At(points[kBesideRight], c[kBesideRight]) +
+            ", " + At(points[kEdgeBottom], c[kEdgeBottom]) + " vs " +
+            At(points[kBesideBottom], c[kBesideBottom]));
   Check(Lighter(c[kEdgeInFill], c[kBesideInFill]), "zone 2's outline shows inside the highlight",
         At(points[kEdgeInFill], c[kEdgeInFill]) + " vs " +
             At(points[kBesideInFill], c[kBesideInFill]));

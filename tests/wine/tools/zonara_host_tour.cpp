@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "check.h"
-#include "layout/geometry.h"
 #include "tools_check.h"
+#include "zonara_api.h"
 #include "zonara_host_session.h"
 
 namespace tools_check {
@@ -22,8 +22,8 @@ using wine_host::Format;
 // Group "zonara_host_tour", for the demo on two displays: slot 0 with template 8 (four
 // quadrants), slot 1 with template 3 (three columns). The child drags its window through three
 // zones of each; at every stop the group takes a picture (frame-NN.png in --frames), checks that
-// the zone reported is the one the geometry gives and that it is highlighted, and at the end one
-// picture after the drop. The demo makes the animation of the README from these frames.
+// the zone reported is the one Zonara_GetZoneCodeAt gives and that it is highlighted, and at the
+// end one picture after the drop. The demo makes the animation of the README from these frames.
 constexpr int32_t kTourTemplates[2] = {8, 3};
 constexpr RECT kTourWork[2] = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
 struct TourStop {
@@ -35,22 +35,24 @@ constexpr TourStop kTourStops[] = {{0, {700, 300}},  {0, {1400, 300}}, {0, {1400
 constexpr int kTourHoldMs = 2400;  // at each stop: the code, the overlay, then the picture
 constexpr int kTourSteps = 4;      // cursor steps from one stop to the next
 
-zonara::SlotGeometry TourSlot(int slot) {
-  const RECT& w = kTourWork[slot];
-  return zonara::SlotGeometry{plat::Rect{w.left, w.top, w.right, w.bottom}, kTourTemplates[slot], 0,
-                              0, true};
-}
-
-// The code the tracker reports with the cursor at the stop: slot, template, the geometry's zone.
+// The code the tracker reports with the cursor at the stop and the rectangle of its zone, from
+// this process's own copy of the library set up as the host sets up its own.
 std::string TourCode(const TourStop& stop, RECT* zone_rect) {
-  const plat::Rect no_custom[4] = {};
-  const zonara::SlotGeometry slot = TourSlot(stop.slot);
-  const int32_t zone =
-      zonara::HitTestZone(slot, no_custom, stop.cursor.x, stop.cursor.y, zonara::Purpose::kHover);
-  zonara::DropBox b{};
-  zonara::DropRect(slot, no_custom, zone, &b);
-  *zone_rect = RECT{b.x, b.y, b.x + b.width, b.y + b.height};
-  return std::to_string(stop.slot) + std::to_string(slot.template_id) + std::to_string(zone);
+  static const bool configured = [] {
+    init_Zonara(0, L"\\\\.\\DISPLAY1");
+    init_Zonara(1, L"\\\\.\\DISPLAY2");
+    for (int slot = 0; slot < 2; ++slot) vemo_set_zonara(slot, kTourTemplates[slot]);
+    return true;
+  }();
+  (void)configured;
+  zonara_char16 code[8] = {};
+  if (Zonara_GetZoneCodeAt(stop.cursor.x, stop.cursor.y, code, 8) <= 0) return "";
+  ZonaraRect r{};
+  Zonara_GetZoneRect(stop.slot, code[wcslen(code) - 1] - L'0', &r);
+  *zone_rect = RECT{r.left, r.top, r.right, r.bottom};
+  std::string text;
+  for (const zonara_char16* c = code; *c != 0; ++c) text += static_cast<char>(*c);
+  return text;
 }
 
 std::string FramePath(int index) {
