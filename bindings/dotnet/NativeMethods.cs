@@ -148,6 +148,36 @@ namespace Vemo.Interop
         /// <summary>Releases the mouse hook; nonzero on success, 0 when none is installed.</summary>
         [DllImport(Dll, EntryPoint = "vemo_unhook_Mouse_event", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int vemo_unhook_Mouse_event();
+
+        /// <summary>The number of zones of the slot's current template; 0 for a slot outside 0..9, never registered, or without zones.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_GetZoneCount", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_GetZoneCount(int slot);
+
+        /// <summary>Zone 1..count of the slot in virtual-screen pixels, exactly where a drop into it puts the window; 1 with out filled, or 0 with out untouched.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_GetZoneRect", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_GetZoneRect(int slot, int zone, out ZonaraRect @out);
+
+        /// <summary>The zone code the tracker would give at x, y (capacity in UTF-16 units with the NUL): its length, 0 when no slot holds the point, minus the needed capacity when the buffer is null or too small.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_GetZoneCodeAt", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_GetZoneCodeAt(int x, int y, [MarshalAs(UnmanagedType.LPArray, ArraySubType = UnmanagedType.U2)] [Out] char[] buffer, int capacity);
+
+        /// <summary>Moves a top-level window into the slot's zone as a drop does, restoring it first; 1 on success, 0 (nothing moved) for a window, slot or zone that is not valid.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_MoveWindowToZone", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_MoveWindowToZone(IntPtr window, int slot, int zone);
+
+        /// <summary>The window, slot and zone of the latest drop; 1 when it placed a window, else 0 with the outputs untouched (null outputs are skipped).</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_GetLastDrop", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_GetLastDrop(out IntPtr window, out int slot, out int zone);
+    }
+
+    /// <summary>A rectangle in virtual-screen pixels.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct ZonaraRect
+    {
+        public int left;
+        public int top;
+        public int right;
+        public int bottom;
     }
 
     /// <summary>Dimora_API.dll: monitor settings over DDC/CI.</summary>

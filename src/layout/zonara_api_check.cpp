@@ -15,6 +15,11 @@ constexpr bool kSameType = std::is_same_v<Declared, Described>;
 }  // namespace
 
 // clang-format off
+static_assert(sizeof(ZonaraRect) == 16, "ZonaraRect has the described size");
+static_assert(offsetof(ZonaraRect, left) == 0, "ZonaraRect::left is where described");
+static_assert(offsetof(ZonaraRect, top) == 4, "ZonaraRect::top is where described");
+static_assert(offsetof(ZonaraRect, right) == 8, "ZonaraRect::right is where described");
+static_assert(offsetof(ZonaraRect, bottom) == 12, "ZonaraRect::bottom is where described");
 static_assert(kSameType<decltype(&vemo_set_zonara), void(ZONARA_CALL*)(int32_t, int32_t) noexcept>,
               "vemo_set_zonara is declared with another type than described");
 static_assert(kSameType<decltype(&vemo_set_zonara_forCustomize), void(ZONARA_CALL*)(int32_t, int32_t) noexcept>,
@@ -67,4 +72,14 @@ static_assert(kSameType<decltype(&vemo_unhook_KB_event), int32_t(ZONARA_CALL*)(v
               "vemo_unhook_KB_event is declared with another type than described");
 static_assert(kSameType<decltype(&vemo_unhook_Mouse_event), int32_t(ZONARA_CALL*)(void) noexcept>,
               "vemo_unhook_Mouse_event is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_GetZoneCount), int32_t(ZONARA_CALL*)(int32_t) noexcept>,
+              "Zonara_GetZoneCount is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_GetZoneRect), int32_t(ZONARA_CALL*)(int32_t, int32_t, ZonaraRect*) noexcept>,
+              "Zonara_GetZoneRect is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_GetZoneCodeAt), int32_t(ZONARA_CALL*)(int32_t, int32_t, zonara_char16*, int32_t) noexcept>,
+              "Zonara_GetZoneCodeAt is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_MoveWindowToZone), int32_t(ZONARA_CALL*)(void*, int32_t, int32_t) noexcept>,
+              "Zonara_MoveWindowToZone is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_GetLastDrop), int32_t(ZONARA_CALL*)(void**, int32_t*, int32_t*) noexcept>,
+              "Zonara_GetLastDrop is declared with another type than described");
 // clang-format on

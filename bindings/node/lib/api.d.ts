@@ -1,6 +1,9 @@
 // Generated from api/api.json by api/generate.py; do not edit.
 // The exports of both libraries as lib/api.js declares them.
 
+/** A rectangle in virtual-screen pixels. */
+export interface ZonaraRect { left: number; top: number; right: number; bottom: number; }
+
 export interface ZonaraExports {
   /** Selects the slot's template; 14 switches the slot to its customised layout (template + shifts). */
   vemo_set_zonara(slot: number, template_id: number): void;
@@ -54,6 +57,16 @@ export interface ZonaraExports {
   vemo_unhook_KB_event(): number;
   /** Releases the mouse hook; nonzero on success, 0 when none is installed. */
   vemo_unhook_Mouse_event(): number;
+  /** The number of zones of the slot's current template; 0 for a slot outside 0..9, never registered, or without zones. */
+  Zonara_GetZoneCount(slot: number): number;
+  /** Zone 1..count of the slot in virtual-screen pixels, exactly where a drop into it puts the window; 1 with out filled, or 0 with out untouched. */
+  Zonara_GetZoneRect(slot: number, zone: number, out: Partial<ZonaraRect>): number;
+  /** The zone code the tracker would give at x, y (capacity in UTF-16 units with the NUL): its length, 0 when no slot holds the point, minus the needed capacity when the buffer is null or too small. */
+  Zonara_GetZoneCodeAt(x: number, y: number, buffer: Uint16Array, capacity: number): number;
+  /** Moves a top-level window into the slot's zone as a drop does, restoring it first; 1 on success, 0 (nothing moved) for a window, slot or zone that is not valid. */
+  Zonara_MoveWindowToZone(window: number | bigint, slot: number, zone: number): number;
+  /** The window, slot and zone of the latest drop; 1 when it placed a window, else 0 with the outputs untouched (null outputs are skipped). */
+  Zonara_GetLastDrop(window: [number | bigint], slot: [number], zone: [number]): number;
 }
 
 export interface DimoraExports {

@@ -4,6 +4,9 @@
 // take a one-element array that the call fills; text is UTF-16 (a JS string or null).
 const koffi = require('koffi');
 
+// A rectangle in virtual-screen pixels.
+const ZonaraRect = koffi.struct('ZonaraRect', { left: 'int32_t', top: 'int32_t', right: 'int32_t', bottom: 'int32_t' });
+
 const EXPORTS = {
   Zonara_API: [
     ['vemo_set_zonara', 'void', ['int32_t', 'int32_t']],
@@ -32,6 +35,11 @@ const EXPORTS = {
     ['vemo_Customize_hotkey_Mouse_detection', 'int32_t', []],
     ['vemo_unhook_KB_event', 'int32_t', []],
     ['vemo_unhook_Mouse_event', 'int32_t', []],
+    ['Zonara_GetZoneCount', 'int32_t', ['int32_t']],
+    ['Zonara_GetZoneRect', 'int32_t', ['int32_t', 'int32_t', koffi.out(koffi.pointer(ZonaraRect))]],
+    ['Zonara_GetZoneCodeAt', 'int32_t', ['int32_t', 'int32_t', 'uint16_t *', 'int32_t']],
+    ['Zonara_MoveWindowToZone', 'int32_t', ['intptr_t', 'int32_t', 'int32_t']],
+    ['Zonara_GetLastDrop', 'int32_t', [koffi.out('intptr_t *'), koffi.out('int32_t *'), koffi.out('int32_t *')]],
   ],
   Dimora_API: [
     ['GetCurrentDisplayConfig', 'bool', []],
@@ -106,4 +114,4 @@ function declare(lib, library) {
   return api;
 }
 
-module.exports = { EXPORTS, declare };
+module.exports = { EXPORTS, declare, ZonaraRect };
