@@ -105,6 +105,35 @@ export interface ZoneEvent extends LayoutMessage {
   template: number;
   zone: number;
 }
+/** 'drop': the end of a drag, with where the drop put the window (all null when it placed nothing). */
+export interface DropEvent extends LayoutMessage {
+  /** The window the drop placed (HWND). */
+  window: number | bigint | null;
+  /** The slot and zone where it stayed (the last placement when clone displays or free rectangles overlap). */
+  slot: number | null;
+  zone: number | null;
+}
+/** One zone of a slot, in virtual-screen pixels: exactly where a drop into it puts the window. */
+export interface ZoneRect {
+  /** 1..4; zones keep their numbers, and one a shift leaves without area has right <= left or bottom <= top. */
+  zone: number;
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+/** A zone code read by the grammar of the header. */
+export interface ZoneCode {
+  slot: number;
+  template: number;
+  zone: number;
+  text: string;
+}
+export interface LastDrop {
+  window: number | bigint;
+  slot: number;
+  zone: number;
+}
 
 /** Window layout zones. Enabled layouts and installed hooks keep the process alive unless unref()'d. */
 export class Layouts extends EventEmitter {
@@ -135,16 +164,26 @@ export class Layouts extends EventEmitter {
   placeApp(target: string | number, quadrant: number): Promise<number>;
   /** Sends the last message again. */
   resend(): Promise<number>;
+  /** The slot's zones (its template, shifts and free rectangles as set now); [] for a slot never registered or without zones. */
+  zones(slot: number): Promise<ZoneRect[]>;
+  /** The zone code the tracker would give with the cursor at x, y; null where no slot holds the point. */
+  zoneAt(x: number, y: number): Promise<ZoneCode | null>;
+  /** Moves a top-level window (HWND) into zone 1..4 of the slot as a drop does; false when the library refuses it. */
+  moveToZone(window: number | bigint, slot: number, zone: number): Promise<boolean>;
+  /** The latest drop's placement, or null when it placed nothing. */
+  lastDrop(): Promise<LastDrop | null>;
   ref(): this;
   unref(): this;
   /** Tears down layouts and every hook. Harmless twice. */
   close(): Promise<void>;
 
   on(event: 'zone', listener: (e: ZoneEvent) => void): this;
-  on(event: 'drop' | 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
+  on(event: 'drop', listener: (e: DropEvent) => void): this;
+  on(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
   on(event: 'close', listener: () => void): this;
   once(event: 'zone', listener: (e: ZoneEvent) => void): this;
-  once(event: 'drop' | 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
+  once(event: 'drop', listener: (e: DropEvent) => void): this;
+  once(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
   once(event: 'close', listener: () => void): this;
 }
 

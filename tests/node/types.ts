@@ -43,7 +43,12 @@ async function layouts(): Promise<void> {
   const clone: number = await l.cloneOf(0);
   const topology: boolean = await l.isCloneTopology();
   l.on('zone', ({ slot, template: t, zone, text, time }: zd.ZoneEvent) => console.log(slot, t, zone, text, time));
-  l.on('drop', (e: zd.LayoutMessage) => console.log(e.text));
+  l.on('drop', (e: zd.DropEvent) => console.log(e.text, e.window, e.slot, e.zone));
+  const zones: zd.ZoneRect[] = await l.zones(0);
+  const at: zd.ZoneCode | null = await l.zoneAt(100, 100);
+  const moved: boolean = await l.moveToZone(0x1234, 0, 2);
+  await l.moveToZone(0x1234n, 0, 2);
+  const drop: zd.LastDrop | null = await l.lastDrop();
   l.on('shortcut', () => undefined).on('escape', () => undefined).on('click', () => undefined);
   const enabled: boolean = await l.enable(0, 8);
   await l.watchShortcut();
@@ -56,7 +61,7 @@ async function layouts(): Promise<void> {
   await l.unwatchShortcut();
   await l.disable();
   await l.close();
-  void [registered, template, area, clone, topology, enabled, placed];
+  void [registered, template, area, clone, topology, enabled, placed, zones, at, moved, drop];
   // @ts-expect-error: which split is 1 or 2
   await l.setShift(0, 3, 3, 40);
 }

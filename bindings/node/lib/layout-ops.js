@@ -6,6 +6,9 @@ const koffi = require('koffi');
 const win32 = require('./win32');
 const { declare } = require('./api');
 
+// A zone code has at most 4 units and the NUL.
+const CODE_UNITS = 8;
+
 module.exports = function create(dllFolder, callback, trace) {
   const lib = koffi.load(path.join(dllFolder, 'Zonara_API.dll'));
   const z = declare(lib, 'Zonara_API');
@@ -64,6 +67,28 @@ module.exports = function create(dllFolder, callback, trace) {
         : z.vemo_zonara_set_app_location(target, quadrant);
     },
     resend: () => z.Zonara_SetAppNameCallback(),
+    zones(slot) {
+      const zones = [];
+      const count = z.Zonara_GetZoneCount(slot);
+      for (let zone = 1; zone <= count; ++zone) {
+        const r = {};
+        if (z.Zonara_GetZoneRect(slot, zone, r) === 1) zones.push({ zone, left: r.left, top: r.top, right: r.right, bottom: r.bottom });
+      }
+      return zones;
+    },
+    zoneAt(x, y) {
+      const buffer = new Uint16Array(CODE_UNITS);
+      const length = z.Zonara_GetZoneCodeAt(x, y, buffer, CODE_UNITS);
+      return length > 0 ? String.fromCharCode(...buffer.subarray(0, length)) : null;
+    },
+    moveToZone: (window, slot, zone) => z.Zonara_MoveWindowToZone(window, slot, zone) === 1,
+    lastDrop() {
+      const window = [0];
+      const slot = [0];
+      const zone = [0];
+      if (z.Zonara_GetLastDrop(window, slot, zone) !== 1) return null;
+      return { window: window[0], slot: slot[0], zone: zone[0] };
+    },
     // Every hook and the tracker, each released once; a second call finds nothing to release.
     release() {
       if (held.layouts || held.keyboard || held.mouse) {

@@ -4,6 +4,7 @@
 const { EventEmitter } = require('events');
 const { threads, closedError } = require('./host');
 const check = require('./check');
+const { parseLibraryText } = require('./zone-code');
 
 const SLOT_MAX = 9;
 const TEMPLATE_MAX = 14; // 0..13 the built-in templates, 14 the slot's customised layout
@@ -12,6 +13,7 @@ const DEVICE_NAME_LIMIT = 255;
 const APP_NAME_LIMIT = 260;
 const INT32_MIN = -0x80000000;
 const INT32_MAX = 0x7fffffff;
+const ZONE_MAX = 4;
 
 const thread = threads.layouts;
 let openLayouts = null;
@@ -19,18 +21,34 @@ let openLayouts = null;
 const slotOf = (slot) => check.integer('slot', slot, 0, SLOT_MAX);
 const templateOf = (template) => check.integer('template', template, 0, TEMPLATE_MAX);
 const int32 = (name, value) => check.integer(name, value, INT32_MIN, INT32_MAX);
+const zoneOf = (zone) => check.integer('zone', zone, 1, ZONE_MAX);
 
-// The library's text as an event: name and payload.
-function eventOf(text, time) {
-  if (text === '000') return ['drop', { text, time }];
-  if (text === 'HKEY') return ['shortcut', { text, time }];
-  if (text === 'ESC') return ['escape', { text, time }];
-  if (text === 'mouseclick') return ['click', { text, time }];
-  // A zone code: the slot (one digit), the template id, the zone (one digit), no separators.
-  if (/^[0-9][0-9]+[0-9]$/.test(text)) {
-    return ['zone', { slot: Number(text[0]), template: Number(text.slice(1, -1)), zone: Number(text.at(-1)), text, time }];
+// A window handle (HWND) as a number or a bigint, as koffi and the Win32 calls hand them out.
+function windowOf(window) {
+  if (typeof window === 'bigint') {
+    if (window <= 0n || window > 0xffffffffffffffffn) {
+      throw check.rangeError(`The "window" argument must be a window handle above 0, received ${window}`);
+    }
+    return window;
   }
-  return null;
+  if (typeof window !== 'number') {
+    throw check.typeError(`The "window" argument must be a window handle (number or bigint), received ${check.describe(window)}`);
+  }
+  if (!Number.isSafeInteger(window) || window <= 0) {
+    throw check.rangeError(`The "window" argument must be a window handle above 0, received ${window}`);
+  }
+  return window;
+}
+
+// The library's text as an event: name and payload. "000" (the drop) gets its placement later.
+const EVENT_NAMES = { 'drag-end': 'drop', shortcut: 'shortcut', escape: 'escape', mouseclick: 'click' };
+function eventOf(text, time) {
+  const parsed = parseLibraryText(text);
+  if (parsed.kind === 'zone') {
+    return ['zone', { slot: parsed.slot, template: parsed.template, zone: parsed.zone, text, time }];
+  }
+  const name = EVENT_NAMES[parsed.kind];
+  return name === undefined ? null : [name, { text, time }];
 }
 
 class Layouts extends EventEmitter {
@@ -38,6 +56,7 @@ class Layouts extends EventEmitter {
   #closing = null;
   #holds = new Set(); // 'layouts', 'keyboard', 'mouse': what keeps the process alive
   #referenced = true;
+  #events = Promise.resolve();
 
   get closed() {
     return this.#closed;
@@ -84,6 +103,29 @@ class Layouts extends EventEmitter {
   }
   resend() {
     return this.#call(() => ['resend']);
+  }
+
+  // The slot's zones, numbered from 1, each exactly where a drop into it puts the window. A zone
+  // that a shift leaves without area keeps its number (right <= left or bottom <= top).
+  zones(slot) {
+    return this.#call(() => ['zones', slotOf(slot)]);
+  }
+  // The zone code the tracker would give with the cursor at x, y, as {slot, template, zone, text},
+  // or null where no slot holds the point.
+  async zoneAt(x, y) {
+    const text = await this.#call(() => ['zoneAt', int32('x', x), int32('y', y)]);
+    if (text === null) return null;
+    const { slot, template, zone } = parseLibraryText(text);
+    return { slot, template, zone, text };
+  }
+  // Moves a top-level window into the slot's zone as a drop does; false when the library refuses
+  // (no such window, a hidden or child window, a slot or zone without a rectangle).
+  moveToZone(window, slot, zone) {
+    return this.#call(() => ['moveToZone', windowOf(window), slotOf(slot), zoneOf(zone)]);
+  }
+  // The latest drop: {window, slot, zone}, or null when it placed nothing.
+  lastDrop() {
+    return this.#call(() => ['lastDrop']);
   }
 
   async enable(slot, template) {
@@ -142,9 +184,23 @@ class Layouts extends EventEmitter {
   }
 
   _notify(text, time) {
-    this.emit('message', { text, time });
     const event = text === null ? null : eventOf(text, time);
-    if (event !== null) this.emit(event[0], event[1]);
+    // In arrival order; a drop first asks the layout thread where the window went (the drop has
+    // placed it by the time the thread answers), and later events wait for that answer.
+    this.#events = this.#events.then(async () => {
+      this.emit('message', { text, time });
+      if (event === null) return;
+      if (event[0] === 'drop') {
+        const drop = this.#closed ? null : await thread.call('lastDrop').catch(() => null);
+        Object.assign(event[1], { window: drop?.window ?? null, slot: drop?.slot ?? null, zone: drop?.zone ?? null });
+      }
+      this.emit(event[0], event[1]);
+    }).catch((error) => {
+      // A listener's exception surfaces as EventEmitter's would, and later events still come.
+      process.nextTick(() => {
+        throw error;
+      });
+    });
   }
 
   #call(request) {

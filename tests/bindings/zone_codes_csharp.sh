@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The .NET package's zone-code reading against the shared table (tests/data/zone_codes.json).
+set -euo pipefail
+root=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+mcs -langversion:7.2 -warnaserror -out:"$out/ZoneCodesTest.exe" "$root/bindings/csharp/NativeMethods.cs" \
+  "$root/bindings/dotnet/Zones.cs" "$root/tests/bindings/ZoneCodesTest.cs"
+mono "$out/ZoneCodesTest.exe" "$root/tests/data/zone_codes.json"
