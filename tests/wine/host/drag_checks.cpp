@@ -436,10 +436,123 @@ void RunTrackerCycles(const Options& options) {
   if (again.Load(options)) CheckEq(again.unhook_layouts(), 0, "a fresh copy: nothing enabled");
 }
 
+// ---- group "zones": the zone calls against the real desktop, template 8 ----
+
+struct ZoneRect32 {
+  int32_t left, top, right, bottom;
+};
+using ZoneCountFn = int32_t(__cdecl*)(int32_t slot);
+using ZoneRectFn = int32_t(__cdecl*)(int32_t slot, int32_t zone, ZoneRect32* out);
+using ZoneCodeAtFn = int32_t(__cdecl*)(int32_t x, int32_t y, wchar_t* buffer, int32_t capacity);
+using MoveToZoneFn = int32_t(__cdecl*)(void* window, int32_t slot, int32_t zone);
+using LastDropFn = int32_t(__cdecl*)(void** window, int32_t* slot, int32_t* zone);
+
+RECT ZoneRectOf(ZoneRectFn rect, int32_t slot, int32_t zone) {
+  ZoneRect32 r{};
+  rect(slot, zone, &r);
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+void RunZones(const Options& options) {
+  Init();
+  MarkHook marks;
+  Zonara z;
+  ZoneCountFn count = nullptr;
+  ZoneRectFn rect = nullptr;
+  ZoneCodeAtFn code_at = nullptr;
+  MoveToZoneFn move = nullptr;
+  LastDropFn last_drop = nullptr;
+  if (!marks.ok() || !z.Load(options)) return;
+  bool ok = z.library.Resolve(count, "Zonara_GetZoneCount");
+  ok = z.library.Resolve(rect, "Zonara_GetZoneRect") && ok;
+  ok = z.library.Resolve(code_at, "Zonara_GetZoneCodeAt") && ok;
+  ok = z.library.Resolve(move, "Zonara_MoveWindowToZone") && ok;
+  ok = z.library.Resolve(last_drop, "Zonara_GetLastDrop") && ok;
+  if (!ok) return;
+  CheckEq(z.init(0, kDisplay1), 1, "init_Zonara(0, DISPLAY1)");
+  z.set_callback(CdeclCallback);
+  if (!Check(z.enable(0, 8) == 1, "zones: layouts enabled with template 8")) return;
+  CheckEq(count(0), 4, "zones: template 8 has four zones");
+  Check(SameRect(ZoneRectOf(rect, 0, 4), RECT{960, 540, 1920, 1080}),
+        "zones: zone 4 is the bottom-right quadrant", ToString(ZoneRectOf(rect, 0, 4)));
+
+  wchar_t code[8] = L"#######";
+  CheckEq(code_at(1400, 800, code, 8), 3, "zones: the code at 1400, 800 has 3 units");
+  Check(std::wstring(code) == L"084", "zones: ... and is 084", Narrow(code));
+  wchar_t small[3] = {L'#', L'#', L'#'};
+  CheckEq(code_at(1400, 800, small, 3), -4, "zones: a buffer of 3 asks for 4");
+  Check(small[0] == L'#' && small[2] == L'#', "zones: ... and nothing is written");
+  CheckEq(code_at(1400, 800, nullptr, 0), -4, "zones: a null buffer asks for 4");
+  CheckEq(code_at(-50, 800, code, 8), 0, "zones: a point outside the display has no code");
+
+  // A real drag into zone 4, then the same zone by MoveWindowToZone from elsewhere.
+  Child child;
+  if (!child.Start(options, 150, DragScript({{500, 300}, {520, 320}, {1400, 800}, {1420, 820}})))
+    return;
+  TakeMessages();
+  RECT dragged{};
+  if (child.Run("zones: drag into zone 4")) {
+    dragged = RectOf(child.window());
+    void* window = nullptr;
+    int32_t slot = -1, zone = -1;
+    Check(
+        last_drop(&window, &slot, &zone) == 1 && window == child.window() && slot == 0 && zone == 4,
+        "zones: Zonara_GetLastDrop names the child's window, slot 0, zone 4",
+        Format("window %p, slot %d, zone %d", window, slot, zone));
+    Check(SameRect(dragged, ZoneRectOf(rect, 0, 4)),
+          "zones: the drag left the window on Zonara_GetZoneRect(0, 4)", ToString(dragged));
+  }
+  CheckEq(move(child.window(), 0, 1), 1, "zones: MoveWindowToZone(child, 0, 1) returns 1");
+  Check(SameRect(RectOf(child.window()), ZoneRectOf(rect, 0, 1)),
+        "zones: the child's window lies on zone 1", ToString(RectOf(child.window())));
+  CheckEq(move(child.window(), 0, 4), 1, "zones: MoveWindowToZone(child, 0, 4) returns 1");
+  Check(SameRect(RectOf(child.window()), dragged),
+        "zones: MoveWindowToZone lands the window exactly where the drag did",
+        ToString(RectOf(child.window())) + " vs " + ToString(dragged));
+
+  // Bad input: the documented 0, and the child's window stays where it is.
+  HWND gone = CreateWindowExW(0, L"STATIC", L"gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+  DestroyWindow(gone);
+  HWND exited = nullptr;
+  {
+    Child other;
+    if (other.Start(options, 50, {L"sleep:10"})) exited = other.window();
+  }  // the other child's process has ended here
+  const RECT before = RectOf(child.window());
+  struct Bad {
+    const char* name;
+    HWND window;
+    int32_t slot, zone;
+  } cases[] = {
+      {"slot -1", child.window(), -1, 1},
+      {"slot 10", child.window(), 10, 1},
+      {"zone 0", child.window(), 0, 0},
+      {"zone 5", child.window(), 0, 5},
+      {"unregistered slot 3", child.window(), 3, 1},
+      {"null window", nullptr, 0, 1},
+      {"destroyed window", gone, 0, 1},
+      {"window of an exited process", exited, 0, 1},
+  };
+  for (const Bad& c : cases) {
+    CheckEq(move(c.window, c.slot, c.zone), 0,
+            Format("zones: MoveWindowToZone, %s, returns 0", c.name));
+  }
+  ZoneRect32 untouched{1, 2, 3, 4};
+  Check(rect(0, 5, &untouched) == 0 && untouched.left == 1 && untouched.bottom == 4 &&
+            rect(0, 1, nullptr) == 0 && count(10) == 0 && count(-1) == 0 && count(3) == 0,
+        "zones: GetZoneRect and GetZoneCount refuse zone 5, a null out, slots 10, -1 and 3");
+  Check(SameRect(RectOf(child.window()), before), "zones: after the refused calls nothing moved",
+        ToString(RectOf(child.window())));
+  Check(z.unhook_layouts() != 0, "zones: teardown");
+}
+
 const GroupRegistration kDrag("drag", "drag tracking through a real move loop: zone codes, drop",
                               RunDrag);
 const GroupRegistration kDragMonitors("drag_monitors", "a drag onto the second of two displays",
                                       RunDragMonitors);
+const GroupRegistration kZones("zones", "the zone calls: rectangles, codes, moves, the last drop",
+                               RunZones);
 const GroupRegistration kInput("input", "HKEY, ESC and mouseclick from real input", RunInput);
 const GroupRegistration kCycles("tracker_cycles",
                                 "100 enable/drag/teardown cycles, then FreeLibrary",
