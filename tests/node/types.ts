@@ -47,7 +47,7 @@ async function layouts(): Promise<void> {
   const zones: zd.ZoneRect[] = await l.zones(0);
   const at: zd.ZoneCode | null = await l.zoneAt(100, 100);
   const moved: boolean = await l.moveToZone(0x1234, 0, 2);
-  await l.moveToZone(0x1234n, 0, 2);
+  await l.moveToZone(BigInt(0x1234), 0, 2);
   const drop: zd.LastDrop | null = await l.lastDrop();
   l.on('shortcut', () => undefined).on('escape', () => undefined).on('click', () => undefined);
   const enabled: boolean = await l.enable(0, 8);

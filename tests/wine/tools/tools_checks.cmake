@@ -71,5 +71,6 @@ foreach(command list get)
 endforeach()
 # The pictures of the overlay stay in the build folder for a look afterwards. The compositing
 # manager makes the layered overlay translucent, as on Windows.
+add_tools_wine_test(wine_tools_zonara_host_keys xvfb1 zonara_host_keys)
 add_tools_wine_test(wine_tools_zonara_host xvfb1 zonara_host
   --screenshot ${CMAKE_BINARY_DIR}/zonara_host_highlight.png DRIVER --compositor)

@@ -333,6 +333,152 @@ void RunZonaraHostGroup(const wine_host::Options&) {
         Format("status %lu, stderr \"%s\"", bad.exit_code, bad.err.c_str()));
 }
 
+// ---- group "zonara_host_keys": keyboard snapping and the app-zone history ----
+
+// Zone `zone` of template 8 on the single display, from this process's own copy of the library.
+RECT QuadrantRect(int32_t zone) {
+  init_Zonara(0, L"\\\\.\\DISPLAY1");
+  vemo_set_zonara(0, 8);
+  ZonaraRect r{};
+  Zonara_GetZoneRect(0, zone, &r);
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+// Win+Ctrl+Alt with `key` (hex virtual-key code), pressed and released by drag_child.exe.
+void AddHotkey(std::vector<std::wstring>* script, const wchar_t* key) {
+  for (const wchar_t* step : {L"key:5B:down", L"key:11:down", L"key:12:down"})
+    script->push_back(step);
+  script->push_back(std::wstring(L"key:") + key + L":down");
+  script->push_back(std::wstring(L"key:") + key + L":up");
+  for (const wchar_t* step : {L"key:12:up", L"key:11:up", L"key:5B:up", L"sleep:300"})
+    script->push_back(step);
+}
+
+void RunZonaraHostKeys(const wine_host::Options&) {
+  const std::wstring log_path = TempPath(L"zonara_host_keys.log");
+  const std::wstring history = TempPath(L"zonara_host_history.json");
+  {
+    // A broken history file: reported, ignored, replaced at the first save.
+    HANDLE f = CreateFileW(history.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, "{ not json", 10, &written, nullptr);
+    CloseHandle(f);
+  }
+  Running host;
+  if (!Check(StartTool(L"zonara-host.exe",
+                       {L"--template", L"0=8", L"--history", history, L"--log", log_path,
+                        L"--exit-after-ms", L"90000"},
+                       &host),
+             "zonara-host.exe starts with a history file"))
+    return;
+  std::string log;
+  const bool ready = WaitLog(
+      log_path, kStartMs,
+      [](const std::string& l) { return Contains(l, "# ready\n") || Contains(l, "# exit"); }, &log);
+  if (Check(ready && Contains(log, "# ready\n"), "zonara-host is ready", log)) {
+    Check(Contains(log, "is broken (not valid JSON): it is ignored"),
+          "a broken history file is reported and ignored", log);
+    Check(Contains(log, "# hotkeys Win+Ctrl+Alt+Left/Right/1..4 registered\n"),
+          "the hotkeys are registered", log);
+    Events events{};
+    if (Check(MakeEvents(&events), "events for drag_child.exe")) {
+      // The child's window opens at 100, 100 in zone 1. Right: zone 2; Right: zone 3; 4: zone 4;
+      // Left: zone 3.
+      std::vector<std::wstring> script;
+      for (const wchar_t* key : {L"27", L"27", L"34", L"25"}) AddHotkey(&script, key);
+      std::vector<std::wstring> args = {L"keys",         events.names[0], events.names[1],
+                                        events.names[2], events.names[3], std::to_wstring(kStepMs)};
+      args.insert(args.end(), script.begin(), script.end());
+      Running child;
+      if (Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts") &&
+          Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
+                "drag_child.exe opens its window")) {
+        SetEvent(events.go);
+        Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0,
+              "drag_child.exe presses the hotkeys");
+        const char* snaps[] = {"# snapped into slot 0, zone 2\n", "# snapped into slot 0, zone 3\n",
+                               "# snapped into slot 0, zone 4\n",
+                               "# snapped into slot 0, zone 3\n"};
+        const bool snapped = WaitLog(
+            log_path, 5000,
+            [](const std::string& l) {
+              size_t n = 0;
+              for (size_t at = l.find("# snapped"); at != std::string::npos;
+                   at = l.find("# snapped", at + 1))
+                ++n;
+              return n >= 4;
+            },
+            &log);
+        size_t at = 0;
+        bool in_order = snapped;
+        for (const char* snap : snaps) {
+          at = in_order ? log.find(snap, at) : std::string::npos;
+          in_order = at != std::string::npos;
+          if (in_order) ++at;
+        }
+        Check(in_order, "Right, Right, 4, Left snap the foreground window to zones 2, 3, 4, 3",
+              log);
+        HWND first = FindProcessWindow(kDragClass, child.id);
+        RECT r{};
+        GetWindowRect(first, &r);
+        Check(wine_host::SameRect(r, QuadrantRect(3)),
+              "the window lies on Zonara_GetZoneRect(0, 3) after the last snap",
+              wine_host::ToString(r));
+        const std::string saved = ReadFileText(history);
+        Check(Contains(saved, "drag_child.exe") && Contains(saved, "\"zone\": 3") &&
+                  Contains(saved, "\"format\": \"zonara-host-history\""),
+              "the history file now holds drag_child.exe in zone 3", saved);
+      }
+      SetEvent(events.stop);
+      DWORD child_exit = 0;
+      WaitTool(child, kExitMs, &child_exit);
+      CloseEvents(events);
+      // The same program opens a new window (the first one has closed): the host puts it into
+      // zone 3. Its events are new ones: the first child's are gone with it.
+      Events second_events{};
+      Running second;
+      if (Check(MakeEvents(&second_events), "events for a second drag_child.exe")) {
+        std::vector<std::wstring> second_args = {L"reopened",
+                                                 second_events.names[0],
+                                                 second_events.names[1],
+                                                 second_events.names[2],
+                                                 second_events.names[3],
+                                                 L"50",
+                                                 L"sleep:10"};
+        if (Check(StartTool(L"drag_child.exe", second_args, &second),
+                  "a second drag_child.exe starts") &&
+            Check(WaitForSingleObject(second_events.ready, 10000) == WAIT_OBJECT_0,
+                  "the second drag_child.exe opens its window")) {
+          HWND reopened = FindProcessWindow(kDragClass, second.id);
+          const DWORD start = GetTickCount();
+          RECT placed{};
+          do {
+            Sleep(50);
+            GetWindowRect(reopened, &placed);
+          } while (!wine_host::SameRect(placed, QuadrantRect(3)) && GetTickCount() - start < 5000);
+          Check(wine_host::SameRect(placed, QuadrantRect(3)),
+                "the history puts the new window of drag_child.exe into zone 3",
+                wine_host::ToString(placed) + "; log: " + ReadFileText(log_path));
+        }
+        SetEvent(second_events.stop);
+        DWORD second_exit = 0;
+        WaitTool(second, kExitMs, &second_exit);
+        CloseEvents(second_events);
+      }
+    }
+  }
+  HWND status = FindProcessWindow(kStatusClass, host.id);
+  if (status != nullptr) PostMessageW(status, WM_CLOSE, 0, 0);
+  DWORD exit_code = 0;
+  Check(WaitTool(host, kExitMs, &exit_code) && exit_code == 0, "zonara-host ends with status 0");
+  DeleteFileW(log_path.c_str());
+  DeleteFileW(history.c_str());
+}
+
+const wine_host::GroupRegistration kZonaraHostKeys(
+    "zonara_host_keys", "zonara-host.exe: keyboard snapping and the app-zone history",
+    RunZonaraHostKeys);
+
 const wine_host::GroupRegistration kZonaraHost(
     "zonara_host", "zonara-host.exe during a scripted drag, with a picture", RunZonaraHostGroup);
 
