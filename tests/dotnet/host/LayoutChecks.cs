@@ -140,6 +140,7 @@ namespace Vemo.Tests
                 string again = TakeMessages();
                 Check(result == expected && again == "000", what + ": the re-send delivers 000 and returns the callback's value",
                       $"result {result} (expected {expected}), got \"{again}\"");
+                CheckZones(child.Window, placed);
             }
             Check(ZonaraApi.vemo_unhook_Zonara_event() != 0, what + ": teardown returns nonzero");
             CheckEq(ZonaraApi.vemo_unhook_Zonara_event(), 0, what + ": a second teardown returns 0");
@@ -193,6 +194,30 @@ namespace Vemo.Tests
             registration.Dispose();
             Check(!registration.IsRegistered && ZonaraApi.Zonara_SetAppNameCallback() == 0,
                   "disposing the owner unregisters the callback");
+        }
+
+        // The zone calls with .NET types, on the drag's template 8 and its dropped window.
+        private static void CheckZones(IntPtr window, Rect placed)
+        {
+            IReadOnlyList<Zone> zones = ZonaraZones.GetZones(0);
+            Check(zones.Count == 4 && zones[2].Number == 3 && zones[2].Left == placed.Left && zones[2].Top == placed.Top &&
+                  zones[2].Right == placed.Right && zones[2].Bottom == placed.Bottom,
+                  "ZonaraZones.GetZones(0): four zones, zone 3 where the drop put the window", $"{zones.Count} zones");
+            LastDrop? drop = ZonaraZones.GetLastDrop();
+            Check(drop.HasValue && drop.Value.Window == window && drop.Value.Slot == 0 && drop.Value.Zone == 3,
+                  "ZonaraZones.GetLastDrop names the dropped window, slot 0, zone 3");
+            ZoneCode? at = ZonaraZones.ZoneAt(1400, 800);
+            Check(at.HasValue && at.Value.Kind == LayoutTextKind.Zone && at.Value.Text == "084" && at.Value.Zone == 4,
+                  "ZonaraZones.ZoneAt(1400, 800) is 084", at?.Text ?? "null");
+            Check(ZonaraZones.MoveToZone(window, 0, 4), "ZonaraZones.MoveToZone moves the window into zone 4");
+            Rect moved = Win32.WindowRect(window);
+            Check(moved.Is(zones[3].Left, zones[3].Top, zones[3].Right, zones[3].Bottom),
+                  "the window lies on zone 4's rectangle", $"window at {moved}");
+            bool refused = false;
+            try { ZonaraZones.MoveToZone(window, 0, 5); }
+            catch (ArgumentOutOfRangeException e) { refused = e.Message.StartsWith("zone: 5 is out of range 1..4"); }
+            Check(refused, "ZonaraZones.MoveToZone refuses zone 5 with ArgumentOutOfRangeException");
+            Check(!ZonaraZones.MoveToZone(new IntPtr(0x7fff0), 0, 1), "a handle of no window is refused by the library");
         }
 
         public static void Run()
