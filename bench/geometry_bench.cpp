@@ -12,7 +12,7 @@
 
 #include "counting_allocator.h"
 #include "layout/geometry.h"
-#include "layout/layout_state.h"
+#include "layout/testing/layout_testing.h"
 #include "sim.h"
 #include "zonara_api.h"
 
