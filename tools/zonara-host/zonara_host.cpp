@@ -53,6 +53,8 @@
 #include <vector>
 
 #include "app_history.h"
+#include "common/owners.h"
+#include "common/text.h"
 #include "zonara_api.h"
 #include "zone_code.h"
 
@@ -247,31 +249,12 @@ std::wstring ParseOptions(int argc, wchar_t** argv, Options* options) {
   return {};
 }
 
-// ---- text ----
-
-std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  return utf8;
-}
-
-std::wstring Wide(const std::string& utf8) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring text(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), text.data(), size);
-  return text;
-}
-
 // A GUI program has no console of its own. Started from a console or a script it inherits the
 // standard handles; started from Explorer it has none, and a message box is the only way to talk.
 void Report(const std::wstring& text, DWORD std_handle) {
   HANDLE out = GetStdHandle(std_handle);
   if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
-    const std::string utf8 = Utf8(text);
+    const std::string utf8 = wintools::Narrow(text);
     DWORD written = 0;
     WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
     return;
@@ -309,7 +292,7 @@ struct Host {
   std::wstring history_path;
   zonara_host::AppHistory history;
   std::set<HWND> seen_windows;
-  HWINEVENTHOOK show_hook = nullptr;
+  wintools::UniqueWinEventHook show_hook;
   bool hotkeys[kHotkeyZone1 + kHotkeyZones] = {};
 };
 
@@ -324,7 +307,7 @@ std::wstring Timestamp(const SYSTEMTIME& t) {
 
 void AppendLog(const std::wstring& line) {
   if (g_host.log == INVALID_HANDLE_VALUE) return;
-  const std::string utf8 = Utf8(line + L"\r\n");
+  const std::string utf8 = wintools::Narrow(line + L"\r\n");
   // Unbuffered: a script that reads the log while the host runs sees each line at once.
   DWORD written = 0;
   WriteFile(g_host.log, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
@@ -599,12 +582,12 @@ std::wstring ExecutableOf(HWND window) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   if (process_id == 0) return {};
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
-  if (process == nullptr) return {};
+  const wintools::UniqueKernelHandle process(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return {};
   wchar_t path[32768];
   DWORD size = static_cast<DWORD>(std::size(path));
-  const bool ok = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
-  CloseHandle(process);
+  const bool ok = QueryFullProcessImageNameW(process.get(), 0, path, &size) != 0;
   return ok ? std::wstring(path, size) : std::wstring();
 }
 
@@ -624,9 +607,10 @@ std::wstring DefaultHistoryPath() {
 // ignored (the next save replaces it).
 void LoadHistory() {
   const std::wstring& path = g_host.history_path;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const wintools::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                      nullptr));
+  if (!file) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
       Note(L"history " + path + L": none yet");
@@ -638,22 +622,21 @@ void LoadHistory() {
   }
   std::string text;
   LARGE_INTEGER size{};
-  bool read = GetFileSizeEx(file, &size) != 0;
+  bool read = GetFileSizeEx(file.get(), &size) != 0;
   if (read && size.QuadPart <= static_cast<LONGLONG>(zonara_host::kHistoryFileLimit)) {
     text.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
     read = text.empty() ||
-           (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr) &&
+           (ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr) &&
             got == text.size());
   } else if (read) {
     text.assign(zonara_host::kHistoryFileLimit + 1, ' ');  // refused by its size
   }
-  CloseHandle(file);
   std::string why;
   if (!read) {
     Note(L"history " + path + L" cannot be read: it is ignored");
   } else if (!g_host.history.Load(text, &why)) {
-    Note(L"history " + path + L" is broken (" + Wide(why) +
+    Note(L"history " + path + L" is broken (" + wintools::Widen(why) +
          L"): it is ignored and replaced at the next save");
   } else {
     Note(L"history " + path + L": " + std::to_wstring(g_host.history.entries().size()) +
@@ -670,21 +653,22 @@ void SaveHistory() {
     CreateDirectoryW(path.substr(0, folder_end).c_str(), nullptr);
   const std::wstring temporary = path + L".tmp" + std::to_wstring(GetCurrentProcessId());
   const std::string text = g_host.history.Serialize();
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = file != INVALID_HANDLE_VALUE;
+  wintools::UniqueKernelHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  bool ok = file.valid();
   if (ok) {
     DWORD written = 0;
-    ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-         written == text.size() && FlushFileBuffers(file);
-    CloseHandle(file);
+    ok = WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size() && FlushFileBuffers(file.get());
+    file.reset();  // closed before the rename
     ok = ok && MoveFileExW(temporary.c_str(), path.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileW(temporary.c_str());
   }
-  if (!ok)
-    Note(L"history " + path + L" could not be saved (error " + std::to_wstring(GetLastError()) +
-         L")");
+  if (!ok) {
+    const DWORD error = GetLastError();
+    DeleteFileW(temporary.c_str());
+    Note(L"history " + path + L" could not be saved (error " + std::to_wstring(error) + L")");
+  }
 }
 
 // The application of the window goes into the history with this slot and zone.
@@ -692,7 +676,7 @@ void Remember(HWND window, int slot, int zone) {
   if (!g_host.history_on || OwnWindow(window)) return;
   const std::wstring exe = ExecutableOf(window);
   if (exe.empty()) return;
-  g_host.history.Remember(Utf8(exe), slot, zone);
+  g_host.history.Remember(wintools::Narrow(exe), slot, zone);
   SaveHistory();
   Note(L"history: " + exe + L" -> slot " + std::to_wstring(slot) + L", zone " +
        std::to_wstring(zone));
@@ -775,7 +759,8 @@ bool AppWindow(HWND window) {
 void NewWindow(HWND window) {
   if (!g_host.seen_windows.insert(window).second) return;
   const std::wstring exe = ExecutableOf(window);
-  const zonara_host::AppZone* entry = exe.empty() ? nullptr : g_host.history.Find(Utf8(exe));
+  const zonara_host::AppZone* entry =
+      exe.empty() ? nullptr : g_host.history.Find(wintools::Narrow(exe));
   if (entry == nullptr) return;
   const bool moved = Zonara_MoveWindowToZone(window, entry->slot, entry->zone) != 0;
   Note(L"history: a new window of " + exe + (moved ? L" moved into" : L" could not be moved into") +
@@ -821,8 +806,9 @@ void StartHistory() {
   g_host.history_on = true;
   LoadHistory();
   LookForNewWindows(false);
-  g_host.show_hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, OnWindowShown,
-                                     0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  g_host.show_hook.reset(SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr,
+                                         OnWindowShown, 0, 0,
+                                         WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
   SetTimer(g_host.status, kNewWindowTimer, kNewWindowPollMs, nullptr);
 }
 
@@ -830,8 +816,7 @@ void StopHistory() {
   if (!g_host.history_on) return;
   g_host.history_on = false;
   KillTimer(g_host.status, kNewWindowTimer);
-  if (g_host.show_hook != nullptr) UnhookWinEvent(g_host.show_hook);
-  g_host.show_hook = nullptr;
+  g_host.show_hook.reset();
 }
 
 void RegisterHotkeys() {
