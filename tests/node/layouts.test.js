@@ -37,6 +37,20 @@ test('a real drag: zone events in order, the drop last, the window placed', asyn
     assert.deepEqual(events.slice(0, 4).map(({ slot, template, zone }) => [slot, template, zone]),
       [[0, 8, 1], [0, 8, 2], [0, 8, 4], [0, 8, 3]]);
     assert.equal(events.at(-1).name, 'drop');
+    // The drop event names the window and the zone it stayed in; the zone calls agree with it.
+    const drop = events.at(-1);
+    assert.deepEqual([drop.slot, drop.zone], [0, 3]);
+    assert.ok(Number(drop.window) > 0, 'the dropped window');
+    const zones = await layouts.zones(0);
+    assert.deepEqual(zones.map((z) => [z.zone, z.left, z.top, z.right, z.bottom]),
+      [[1, 0, 0, 960, 540], [2, 0, 540, 960, 1080], [3, 960, 0, 1920, 540], [4, 960, 540, 1920, 1080]]);
+    assert.deepEqual(await layouts.zoneAt(1400, 800), { slot: 0, template: 8, zone: 4, text: '084' });
+    assert.equal(await layouts.zoneAt(-50, 800), null);
+    assert.equal(await layouts.moveToZone(drop.window, 0, 4), true);
+    assert.deepEqual(await layouts.lastDrop(), { window: drop.window, slot: 0, zone: 3 }, 'a move is no drop');
+    await assert.rejects(layouts.moveToZone(drop.window, 0, 5), { code: 'ERR_OUT_OF_RANGE' });
+    await assert.rejects(layouts.moveToZone('window', 0, 1), { code: 'ERR_INVALID_ARG_TYPE' });
+    assert.equal(await layouts.moveToZone(0x7fff0, 0, 1), false, 'a handle of no window');
     assert.equal(await layouts.resend(), 0, 'the last message sent again (the relay answers 0)');
     await until(() => events.length === 6, 5000, 'the message sent again');
     assert.equal(events[5].name, 'drop');
