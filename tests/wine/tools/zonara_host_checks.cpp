@@ -380,21 +380,22 @@ void RunZonaraHostKeys(const wine_host::Options&) {
           "a broken history file is reported and ignored", log);
     Check(Contains(log, "# hotkeys Win+Ctrl+Alt+Left/Right/1..4 registered\n"),
           "the hotkeys are registered", log);
-    Events events{};
-    if (Check(MakeEvents(&events), "events for drag_child.exe")) {
+    wintools::Handshake events;
+    if (Check(MakeDragEvents(events), "events for drag_child.exe")) {
       // The child's window opens at 100, 100 in zone 1. Right: zone 2; Right: zone 3; 4: zone 4;
       // Left: zone 3.
       std::vector<std::wstring> script;
       for (const wchar_t* key : {L"27", L"27", L"34", L"25"}) AddHotkey(&script, key);
-      std::vector<std::wstring> args = {L"keys",         events.names[0], events.names[1],
-                                        events.names[2], events.names[3], std::to_wstring(kStepMs)};
+      std::vector<std::wstring> args = {L"keys",           events.names()[0],
+                                        events.names()[1], events.names()[2],
+                                        events.names()[3], std::to_wstring(kStepMs)};
       args.insert(args.end(), script.begin(), script.end());
       Running child;
       if (Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts") &&
-          Check(WaitForSingleObject(events.ready, 10000) == WAIT_OBJECT_0,
+          Check(WaitForSingleObject(events.event(0), 10000) == WAIT_OBJECT_0,
                 "drag_child.exe opens its window")) {
-        SetEvent(events.go);
-        Check(WaitForSingleObject(events.done, kDragDoneMs) == WAIT_OBJECT_0,
+        SetEvent(events.event(1));
+        Check(WaitForSingleObject(events.event(2), kDragDoneMs) == WAIT_OBJECT_0,
               "drag_child.exe presses the hotkeys");
         const char* snaps[] = {"# snapped into slot 0, zone 2\n", "# snapped into slot 0, zone 3\n",
                                "# snapped into slot 0, zone 4\n",
@@ -429,25 +430,25 @@ void RunZonaraHostKeys(const wine_host::Options&) {
                   Contains(saved, "\"format\": \"zonara-host-history\""),
               "the history file now holds drag_child.exe in zone 3", saved);
       }
-      SetEvent(events.stop);
+      SetEvent(events.event(3));
       DWORD child_exit = 0;
       WaitTool(child, kExitMs, &child_exit);
-      CloseEvents(events);
+      events.Close();
       // The same program opens a new window (the first one has closed): the host puts it into
       // zone 3. Its events are new ones: the first child's are gone with it.
-      Events second_events{};
+      wintools::Handshake second_events;
       Running second;
-      if (Check(MakeEvents(&second_events), "events for a second drag_child.exe")) {
+      if (Check(MakeDragEvents(second_events), "events for a second drag_child.exe")) {
         std::vector<std::wstring> second_args = {L"reopened",
-                                                 second_events.names[0],
-                                                 second_events.names[1],
-                                                 second_events.names[2],
-                                                 second_events.names[3],
+                                                 second_events.names()[0],
+                                                 second_events.names()[1],
+                                                 second_events.names()[2],
+                                                 second_events.names()[3],
                                                  L"50",
                                                  L"sleep:10"};
         if (Check(StartTool(L"drag_child.exe", second_args, &second),
                   "a second drag_child.exe starts") &&
-            Check(WaitForSingleObject(second_events.ready, 10000) == WAIT_OBJECT_0,
+            Check(WaitForSingleObject(second_events.event(0), 10000) == WAIT_OBJECT_0,
                   "the second drag_child.exe opens its window")) {
           HWND reopened = FindProcessWindow(kDragClass, second.id);
           const DWORD start = GetTickCount();
@@ -460,10 +461,10 @@ void RunZonaraHostKeys(const wine_host::Options&) {
                 "the history puts the new window of drag_child.exe into zone 3",
                 wine_host::ToString(placed) + "; log: " + ReadFileText(log_path));
         }
-        SetEvent(second_events.stop);
+        SetEvent(second_events.event(3));
         DWORD second_exit = 0;
         WaitTool(second, kExitMs, &second_exit);
-        CloseEvents(second_events);
+        second_events.Close();
       }
     }
   }
