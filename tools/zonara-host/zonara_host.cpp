@@ -283,7 +283,7 @@ struct Host {
   HWND list = nullptr;
   std::vector<HWND> overlays;  // overlays[slot] covers the work area of display `slot`
   DragView view;
-  HANDLE log = INVALID_HANDLE_VALUE;
+  wintools::UniqueKernelHandle log;
   std::vector<Display> displays;  // displays[slot]: which display the host registered there
   bool enabled = false;
   int exit_code = kExitOk;
@@ -306,11 +306,11 @@ std::wstring Timestamp(const SYSTEMTIME& t) {
 }
 
 void AppendLog(const std::wstring& line) {
-  if (g_host.log == INVALID_HANDLE_VALUE) return;
+  if (!g_host.log) return;
   const std::string utf8 = wintools::Narrow(line + L"\r\n");
   // Unbuffered: a script that reads the log while the host runs sees each line at once.
   DWORD written = 0;
-  WriteFile(g_host.log, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+  WriteFile(g_host.log.get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
 // Lifecycle notes go to the log as "# ..." lines, apart from the library's messages.
@@ -438,53 +438,50 @@ bool Reported(int slot, int zone) {
 
 // The overlay's window region: every zone's outline and badge, and the reported zone whole.
 // Everything outside it is not part of the window at all: not drawn, not in the way.
-HRGN OverlayRegion(int slot) {
-  HRGN region = CreateRectRgn(0, 0, 0, 0);
+using Region = wintools::UniqueGdiObject<HRGN>;
+
+Region OverlayRegion(int slot) {
+  Region region(CreateRectRgn(0, 0, 0, 0));
   for (const auto& [zone, r] : OverlayZones(slot)) {
-    HRGN outer = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    const Region outer(CreateRectRgn(r.left, r.top, r.right, r.bottom));
     if (!Reported(slot, zone)) {
-      HRGN inner = CreateRectRgn(r.left + kOutlinePx, r.top + kOutlinePx, r.right - kOutlinePx,
-                                 r.bottom - kOutlinePx);
-      CombineRgn(outer, outer, inner, RGN_DIFF);
-      DeleteObject(inner);
+      const Region inner(CreateRectRgn(r.left + kOutlinePx, r.top + kOutlinePx,
+                                       r.right - kOutlinePx, r.bottom - kOutlinePx));
+      CombineRgn(outer.get(), outer.get(), inner.get(), RGN_DIFF);
       const RECT b = Badge(r);
-      HRGN badge = CreateRectRgn(b.left, b.top, b.right, b.bottom);
-      CombineRgn(outer, outer, badge, RGN_OR);
-      DeleteObject(badge);
+      const Region badge(CreateRectRgn(b.left, b.top, b.right, b.bottom));
+      CombineRgn(outer.get(), outer.get(), badge.get(), RGN_OR);
     }
-    CombineRgn(region, region, outer, RGN_OR);
-    DeleteObject(outer);
+    CombineRgn(region.get(), region.get(), outer.get(), RGN_OR);
   }
   return region;
 }
 
 void PaintOverlay(HWND window, HDC dc) {
   const int slot = static_cast<int>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  HBRUSH fill = CreateSolidBrush(kHighlightColor);
-  HBRUSH outline = CreateSolidBrush(kOutlineColor);
-  HBRUSH badge = CreateSolidBrush(kBadgeColor);
-  HFONT font = CreateFontW(kNumberPx, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_SWISS, L"Arial");
-  HGDIOBJ old_font = SelectObject(dc, font);
+  using Brush = wintools::UniqueGdiObject<HBRUSH>;
+  const Brush fill(CreateSolidBrush(kHighlightColor));
+  const Brush outline(CreateSolidBrush(kOutlineColor));
+  const Brush badge(CreateSolidBrush(kBadgeColor));
+  const wintools::UniqueGdiObject<HFONT> font(CreateFontW(
+      kNumberPx, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
+  HGDIOBJ old_font = SelectObject(dc, font.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, kNumberColor);
   for (const auto& [zone, r] : OverlayZones(slot)) {
-    if (Reported(slot, zone)) FillRect(dc, &r, fill);
-    FrameRect(dc, &r, outline);
+    if (Reported(slot, zone)) FillRect(dc, &r, fill.get());
+    FrameRect(dc, &r, outline.get());
     RECT inner = r;
     InflateRect(&inner, -1, -1);
-    FrameRect(dc, &inner, outline);  // kOutlinePx = 2 pixels
+    FrameRect(dc, &inner, outline.get());  // kOutlinePx = 2 pixels
     RECT b = Badge(r);
-    FillRect(dc, &b, badge);  // in the reported zone too: its number stays readable on the fill
+    FillRect(dc, &b,
+             badge.get());  // in the reported zone too: its number stays readable on the fill
     const std::wstring number = std::to_wstring(zone);
     DrawTextW(dc, number.c_str(), -1, &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
-  SelectObject(dc, old_font);
-  DeleteObject(font);
-  DeleteObject(badge);
-  DeleteObject(outline);
-  DeleteObject(fill);
+  SelectObject(dc, old_font);  // before the font is deleted
 }
 
 void HideOverlays() {
@@ -502,8 +499,8 @@ void ShowOverlays(const zonara_host::LibraryText& code) {
   for (size_t slot = 0; slot < g_host.overlays.size(); ++slot) {
     HWND overlay = g_host.overlays[slot];
     if (changed) {
-      HRGN region = OverlayRegion(static_cast<int>(slot));
-      if (!SetWindowRgn(overlay, region, FALSE)) DeleteObject(region);  // else the window owns it
+      Region region = OverlayRegion(static_cast<int>(slot));
+      if (SetWindowRgn(overlay, region.get(), FALSE)) region.release();  // the window owns it now
       InvalidateRect(overlay, nullptr, FALSE);
     }
     SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0,
@@ -1012,10 +1009,10 @@ void DrainPostedMessages() {
 int RunHost(HINSTANCE instance) {
   Options& o = g_host.options;
   if (!o.log_path.empty()) {
-    g_host.log =
-        CreateFileW(o.log_path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (g_host.log == INVALID_HANDLE_VALUE) {
+    g_host.log.reset(CreateFileW(o.log_path.c_str(), FILE_APPEND_DATA,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!g_host.log) {
       Report(L"zonara-host: cannot open the log " + o.log_path + L"\n", STD_ERROR_HANDLE);
       return kExitUsage;
     }
@@ -1059,7 +1056,7 @@ int RunHost(HINSTANCE instance) {
   }
   DrainPostedMessages();
   AppendLog(L"# exit " + std::to_wstring(g_host.exit_code));
-  if (g_host.log != INVALID_HANDLE_VALUE) CloseHandle(g_host.log);
+  g_host.log.reset();
   return g_host.exit_code;
 }
 
