@@ -5,10 +5,11 @@
 #
 #   bash scripts/test.sh [--require-all]
 #     --require-all   a missing prerequisite (the .NET SDK, npm) fails the run instead of skipping
-#                     the steps that need it (CI runs this way)
+#                     the steps that need it; CI=true (as CI sets it) means the same
 set -euo pipefail
 cd "$(dirname "$0")/.."
 require_all=0
+[[ ${CI:-} == true ]] && require_all=1
 case ${1:-} in
   "") ;;
   --require-all) require_all=1 ;;
