@@ -636,13 +636,7 @@ namespace Vemo.Interop.Monitors
         public object Set(DdcOp op, DdcSetting s)
         {
             MonitorState m = op.Monitor;
-            if (op.Phase == 1)
-            {
-                var value = (DdcValue)Get(op, s);
-                if (value.Current == op.Value) return null;
-                op.Phase = 0;
-                throw new CallFailed(0, mismatch: true);
-            }
+            if (op.Phase == 1) return ReadBack(op, (DdcValue)Get(op, s));
             bool ok;
             int error;
             uint v = op.Value;
@@ -657,13 +651,25 @@ namespace Vemo.Interop.Monitors
                 ok = DimoraExports.Call(() => set(v), out error);
             }
             Check(ok, error);
-            if (m.VerifyWrites && s.Get != DdcGetKind.None)
-            {
-                op.Phase = 1;
-                Again(op, Pause);
-                return Repeat.Instance;
-            }
+            if (m.VerifyWrites && s.Get != DdcGetKind.None) return ReadBackLater(op);
             return null;
+        }
+
+        // A verified write's read-back: done when the monitor reports the written value, otherwise a
+        // failed try that starts again with the write.
+        private static object ReadBack(DdcOp op, DdcValue value)
+        {
+            if (value.Current == op.Value) return null;
+            op.Phase = 0;
+            throw new CallFailed(0, mismatch: true);
+        }
+
+        // After a write with verification on: the read-back, after the monitor's pause.
+        private object ReadBackLater(DdcOp op)
+        {
+            op.Phase = 1;
+            Again(op, Pause);
+            return Repeat.Instance;
         }
 
         public object VcpGet(DdcOp op, byte code)
@@ -678,22 +684,11 @@ namespace Vemo.Interop.Monitors
         public object VcpSet(DdcOp op, byte code)
         {
             MonitorState m = op.Monitor;
-            if (op.Phase == 1)
-            {
-                var value = (DdcValue)VcpGet(op, code);
-                if (value.Current == op.Value) return null;
-                op.Phase = 0;
-                throw new CallFailed(0, mismatch: true);
-            }
+            if (op.Phase == 1) return ReadBack(op, (DdcValue)VcpGet(op, code));
             var set = exports.Export<DimoraExports.VcpSet>("Monitor_SET_VCP_code");
             uint v = op.Value;
             Check(DimoraExports.Call(() => set(code, v), out int error), error);
-            if (m.VerifyWrites)
-            {
-                op.Phase = 1;
-                Again(op, Pause);
-                return Repeat.Instance;
-            }
+            if (m.VerifyWrites) return ReadBackLater(op);
             return null;
         }
 
