@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/capabilities_parser.h"
@@ -38,6 +39,8 @@ CapsParse Reference(const char* data, std::size_t size) {
   result.list_closed = close != std::string::npos;
   const std::string list =
       text.substr(opener + 3, result.list_closed ? close - opener - 3 : std::string::npos);
+  // The reference's list is a copy; the parser's a view into the input, compared by content.
+  result.list = std::string_view(data + opener + 3, list.size());
   std::string token;
   for (char c : list + ' ') {
     if (c != ' ') {
@@ -51,7 +54,8 @@ CapsParse Reference(const char* data, std::size_t size) {
 }
 
 bool Same(const CapsParse& a, const CapsParse& b) {
-  return a.outcome == b.outcome && a.items == b.items && a.list_closed == b.list_closed;
+  return a.outcome == b.outcome && a.items == b.items && a.list_closed == b.list_closed &&
+         a.list == b.list;
 }
 
 }  // namespace
@@ -60,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
   const CapsParse parsed = dimora::ParseCapabilities(text, size);
 
-  if (parsed.outcome != CapsOutcome::kParsed && (parsed.items != PageItems{} || parsed.list_closed)) {
+  if (parsed.outcome != CapsOutcome::kParsed &&
+      (parsed.items != PageItems{} || parsed.list_closed || !parsed.list.empty())) {
     __builtin_trap();
   }
   if (!Same(parsed, Reference(text, size))) __builtin_trap();

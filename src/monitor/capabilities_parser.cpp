@@ -63,6 +63,7 @@ CapsParse ParseCapabilities(const char* data, std::size_t length) noexcept {
   std::string_view list = text.substr(list_begin, list_end - list_begin);
 
   result.outcome = CapsOutcome::kParsed;
+  result.list = list;
   while (!list.empty()) {
     const std::size_t start = list.find_first_not_of(kSeparator);
     if (start == std::string_view::npos) break;

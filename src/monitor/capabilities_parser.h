@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace dimora {
 
@@ -29,6 +30,9 @@ struct CapsParse {
   PageItems items;  // all false unless outcome is kParsed
   // kParsed only: false when no ")" followed "E0(" and the list ran to the end of the string.
   bool list_closed = false;
+  // kParsed only: the page item list as found, between "E0(" and its end; it points into the
+  // parsed span, so it lives as long as that buffer. Empty otherwise.
+  std::string_view list;
 };
 
 // Parses `length` bytes at `data`. The string ends at the first NUL inside the span or at the
