@@ -19,12 +19,15 @@ readonly MANIFEST=docs/demo/zonara-drag.sha256
 readonly MAX_BYTES=$((1024 * 1024))
 readonly MIN_FRAMES=6
 readonly FRAME_DELAY=100  # 1/100 s per frame; the last one stays twice as long
-# What decides what the animation shows: the host that draws the zones (from the library's
-# Zonara_GetZoneRect) and the highlight, the drag and the templates it tours, the templates'
+# What decides what the animation shows: the host's overlay that draws the zones (from the
+# library's Zonara_GetZoneRect) and the highlight, its handling of the zone codes and the log
+# window the frames show, the drag and the templates it tours, the templates'
 # geometry (as drawn from the library's code by tools/template_pictures and itself checked
 # against it) and this assembly.
 readonly INPUTS=(
-  tools/zonara-host/zonara_host.cpp
+  tools/zonara-host/overlay.cpp
+  tools/zonara-host/library_messages.cpp
+  tools/zonara-host/status_window.cpp
   tools/zonara-host/zone_code.h
   tests/wine/tools/zonara_host_tour.cpp
   tests/wine/tools/x_capture.sh

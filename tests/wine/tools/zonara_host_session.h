@@ -12,8 +12,8 @@
 
 namespace tools_check {
 
-constexpr wchar_t kStatusClass[] = L"ZonaraHostStatus";    // as in zonara_host.cpp
-constexpr wchar_t kOverlayClass[] = L"ZonaraHostOverlay";  // as in zonara_host.cpp
+constexpr wchar_t kStatusClass[] = L"ZonaraHostStatus";    // as in status_window.cpp
+constexpr wchar_t kOverlayClass[] = L"ZonaraHostOverlay";  // as in overlay.cpp
 constexpr wchar_t kDragClass[] = L"drag_child_window";     // as in drag_child.cpp
 constexpr DWORD kStartMs = 15000;     // the host registers, enables and writes "# ready"
 constexpr DWORD kZoneMs = 15000;      // the drag reaches the zone
