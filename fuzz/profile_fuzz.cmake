@@ -4,10 +4,8 @@
 set(PROFILE_FUZZ_SECONDS 30 CACHE STRING "Seconds the profile_fuzz test runs the fuzzer")
 include(${CMAKE_SOURCE_DIR}/cmake/nlohmann_json.cmake)
 
-add_executable(profile_fuzz ${CMAKE_CURRENT_LIST_DIR}/profile_fuzz.cpp
-  ${CMAKE_SOURCE_DIR}/tools/dimora/profile.cpp ${CMAKE_SOURCE_DIR}/tools/dimora/cli.cpp
-  ${CMAKE_SOURCE_DIR}/tools/dimora/help.cpp ${CMAKE_SOURCE_DIR}/tools/dimora/numbers.cpp
-  ${CMAKE_SOURCE_DIR}/tools/dimora/settings.cpp)
+include(${CMAKE_SOURCE_DIR}/tools/dimora/portable_sources.cmake)
+add_executable(profile_fuzz ${CMAKE_CURRENT_LIST_DIR}/profile_fuzz.cpp ${DIMORA_PORTABLE_SOURCES})
 target_include_directories(profile_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tools/dimora)
 target_link_libraries(profile_fuzz PRIVATE nlohmann_json_headers)
 target_compile_options(profile_fuzz PRIVATE -g ${fuzz_flags})
