@@ -11,22 +11,6 @@ namespace {
 
 inline constexpr int32_t kTemplateSkipped = -1;
 
-char16_t* AppendDecimal(char16_t* out, int32_t value) {
-  int64_t v = value;  // wide, so that the lowest int32 negates
-  if (v < 0) {
-    *out++ = u'-';
-    v = -v;
-  }
-  char16_t digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 // Half-way between two edges, as left + (right - left) / 2 with truncation toward zero; wide
 // arithmetic so that extreme rectangles cannot overflow.
 int32_t Middle(int32_t low, int32_t high) {
@@ -48,14 +32,6 @@ bool AnyEdgeKept(const plat::Rect& now, const plat::Rect& start) {
 }
 
 }  // namespace
-
-void FormatZoneCode(int32_t slot, int32_t template_id, int32_t zone,
-                    char16_t (&out)[kZoneCodeUnits]) noexcept {
-  char16_t* end = AppendDecimal(out, slot);
-  end = AppendDecimal(end, template_id);
-  end = AppendDecimal(end, zone);
-  *end = u'\0';
-}
 
 HoverAnswer HoverScan(plat::Point cursor, plat::Point centre) noexcept {
   HoverAnswer answer;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "layout/zone_code_format.h"
 #include "platform.h"
 
 namespace zonara {
@@ -14,9 +15,6 @@ namespace zonara {
 // The tracker pauses this long after a pass that examined a rectangle: about sixty passes a
 // second, enough for a highlight that follows the cursor.
 inline constexpr uint32_t kPassPauseMs = 16;
-
-// A zone code: three int32 values in decimal and the terminator.
-inline constexpr std::size_t kZoneCodeUnits = 36;
 
 struct PassSample {
   bool foreground = false;  // a foreground window exists; the other two are read only then
@@ -42,10 +40,6 @@ struct PassResult {
   int sends = 0;            // how often `code` goes to the host: 0, 1 or 2
   char16_t code[kZoneCodeUnits] = {};
 };
-
-// The decimal texts of slot, template id and zone run together ("183"), NUL-terminated.
-void FormatZoneCode(int32_t slot, int32_t template_id, int32_t zone,
-                    char16_t (&out)[kZoneCodeUnits]) noexcept;
 
 // The tracker's slot scan for a cursor and the dragged window's centre: the first slot in slot
 // order whose work area holds the cursor and whose template decides (0 with the centre inside too,

@@ -8,6 +8,7 @@
 #include "layout/geometry.h"
 #include "layout/layout_state.h"
 #include "layout/tracker_pass.h"
+#include "layout/zone_code_format.h"
 #include "platform.h"
 #include "zonara_api.h"
 
