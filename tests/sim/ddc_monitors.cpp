@@ -29,6 +29,29 @@ DdcMonitor* FindDdc(plat::Handle handle) {
   return ddc.unresponsive ? nullptr : &ddc;
 }
 
+// One DDC/CI exchange with the monitor behind `handle`: the monitor that answers it, or null when
+// it does not (see FindDdc), or when it is still busy with its last write. The exchange takes the
+// monitor's answer time on the simulated clock, answered or not.
+DdcMonitor* Exchange(plat::Handle handle) {
+  DdcMonitor* ddc = FindDdc(handle);
+  const int index = DdcIndex(handle);
+  if (index >= 0 && index < static_cast<int>(W().desktop.ddc.size()))
+    W().clock_ms += W().desktop.ddc[index].lies.answer_ms;
+  if (ddc && W().clock_ms < ddc->busy_until_ms) return nullptr;
+  return ddc;
+}
+
+// After a write the monitor takes: it may need time to settle, or fall asleep.
+void Written(DdcMonitor& ddc, uint8_t code, uint32_t value) {
+  ddc.busy_until_ms = W().clock_ms + ddc.lies.settle_ms;
+  if (code == 0xD6 && value != 1 && ddc.lies.sleeps_after_power_off) ddc.unresponsive = true;
+}
+
+bool HasCode(const DdcMonitor& ddc, uint8_t code) {
+  const std::vector<uint8_t>& codes = ddc.lies.codes;
+  return codes.empty() || std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
 int AddPhysicalMonitor(int monitor_index) {
   Lock lock(W().mu);
   Desktop& d = W().desktop;
@@ -103,9 +126,10 @@ bool SetTriple(const char* op, Handle monitor, uint32_t value,
   Lock lock(W().mu);
   if (Record(op, {H(monitor), value})) return false;
   Use(op, monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc) return false;
   field(*ddc)[1] = value;
+  sim::Written(*ddc, 0, value);
   return true;
 }
 
@@ -114,7 +138,7 @@ bool GetTriple(const char* op, Handle monitor, uint32_t* minimum, uint32_t* curr
   Lock lock(W().mu);
   if (Record(op, {H(monitor)})) return false;
   Use(op, monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc) return false;
   uint32_t* values = field(*ddc);
   *minimum = values[0];
@@ -149,9 +173,10 @@ bool SetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t v
   Lock lock(W().mu);
   if (Record("SetMonitorRedGreenOrBlueGain", {H(monitor), gain_type, value})) return false;
   Use("SetMonitorRedGreenOrBlueGain", monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc || gain_type > 2) return false;
   ddc->gain[gain_type][1] = value;
+  sim::Written(*ddc, 0, value);
   return true;
 }
 
@@ -160,7 +185,7 @@ bool GetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t* 
   Lock lock(W().mu);
   if (Record("GetMonitorRedGreenOrBlueGain", {H(monitor), gain_type})) return false;
   Use("GetMonitorRedGreenOrBlueGain", monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc || gain_type > 2) return false;
   *minimum = ddc->gain[gain_type][0];
   *current = ddc->gain[gain_type][1];
@@ -172,8 +197,16 @@ bool SetVCPFeature(Handle monitor, uint8_t code, uint32_t value) {
   Lock lock(W().mu);
   if (Record("SetVCPFeature", {H(monitor), code, value})) return false;
   Use("SetVCPFeature", monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc) return false;
+  const bool paged = code == 0xE0 || code == 0xE1 || code == 0xE7 || code == 0xE8;
+  if (!paged && !sim::HasCode(*ddc, code)) {
+    // Taken and dropped, unless the monitor refuses codes it does not have.
+    if (ddc->lies.unsupported == sim::UnsupportedAnswer::kRefuse) return false;
+    sim::Written(*ddc, code, value);
+    return true;
+  }
+  sim::Written(*ddc, code, value);
   switch (code) {
     case 0xE0:
       ddc->selected_e0 = value;
@@ -203,21 +236,38 @@ bool GetVCPFeatureAndVCPFeatureReply(Handle monitor, uint8_t code, uint32_t* cod
   if (Record("GetVCPFeatureAndVCPFeatureReply", {H(monitor), code, code_type ? 1 : 0}))
     return false;
   Use("GetVCPFeatureAndVCPFeatureReply", monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc) return false;
   std::pair<uint32_t, uint32_t> value;
-  switch (code) {
-    case 0xE1:
-      value = ddc->selected_e0 == 3 ? ddc->serial_chunks[ddc->serial_chunk]
-                                    : ddc->page_e0[ddc->selected_e0];
-      break;
-    case 0xE8:
-      value = ddc->page_e7[ddc->selected_e7];
-      break;
-    default:
-      value = ddc->vcp[code];
-      break;
-  }
+  const bool paged = code == 0xE1 || code == 0xE8 || code == 0xE0 || code == 0xE7;
+  if (!paged && !sim::HasCode(*ddc, code)) {
+    switch (ddc->lies.unsupported) {
+      case sim::UnsupportedAnswer::kRefuse:
+        return false;
+      case sim::UnsupportedAnswer::kZeros:
+        value = {0, 0};
+        break;
+      case sim::UnsupportedAnswer::kLastValue:
+        value = ddc->last_reply;
+        break;
+      case sim::UnsupportedAnswer::kPlausible:
+        value = {50, 100};
+        break;
+    }
+  } else
+    switch (code) {
+      case 0xE1:
+        value = ddc->selected_e0 == 3 ? ddc->serial_chunks[ddc->serial_chunk]
+                                      : ddc->page_e0[ddc->selected_e0];
+        break;
+      case 0xE8:
+        value = ddc->page_e7[ddc->selected_e7];
+        break;
+      default:
+        value = ddc->vcp[code];
+        break;
+    }
+  ddc->last_reply = value;
   if (code_type) *code_type = 0;
   if (current) *current = value.first;
   if (maximum) *maximum = value.second;
@@ -228,7 +278,7 @@ bool GetCapabilitiesStringLength(Handle monitor, uint32_t* length) {
   Lock lock(W().mu);
   if (Record("GetCapabilitiesStringLength", {H(monitor)})) return false;
   Use("GetCapabilitiesStringLength", monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc || length == nullptr) return false;
   *length = ddc->capabilities_length >= 0 ? static_cast<uint32_t>(ddc->capabilities_length)
                                           : static_cast<uint32_t>(ddc->capabilities.size() + 1);
@@ -239,7 +289,7 @@ bool CapabilitiesRequestAndCapabilitiesReply(Handle monitor, char* buffer, uint3
   Lock lock(W().mu);
   if (Record("CapabilitiesRequestAndCapabilitiesReply", {H(monitor), length})) return false;
   Use("CapabilitiesRequestAndCapabilitiesReply", monitor);
-  sim::DdcMonitor* ddc = sim::FindDdc(monitor);
+  sim::DdcMonitor* ddc = sim::Exchange(monitor);
   if (!ddc || (buffer == nullptr && length != 0)) return false;
   if (length == 0) return true;
   const std::string& caps = ddc->capabilities;

@@ -29,10 +29,10 @@ struct SimMonitor {
   std::u16string device;  // szDevice, e.g. \\.\DISPLAY1
   plat::Rect monitor;
   plat::Rect work;
-  bool info_fails = false;              // GetMonitorInfoW fails for this one
-  std::vector<int> physical;            // indexes into Desktop::ddc behind this display
-  bool physical_count_fails = false;    // GetNumberOfPhysicalMonitorsFromHMONITOR fails
-  bool physical_get_fails = false;      // GetPhysicalMonitorsFromHMONITOR fails
+  bool info_fails = false;            // GetMonitorInfoW fails for this one
+  std::vector<int> physical;          // indexes into Desktop::ddc behind this display
+  bool physical_count_fails = false;  // GetNumberOfPhysicalMonitorsFromHMONITOR fails
+  bool physical_get_fails = false;    // GetPhysicalMonitorsFromHMONITOR fails
 };
 
 struct SimWindow {
@@ -60,9 +60,32 @@ struct SimDisplayDevice {
   std::vector<SimDisplayDevice> monitors;  // for an adapter: the monitors attached to it
 };
 
+// How a monitor answers a read of a VCP code it does not have.
+enum class UnsupportedAnswer {
+  kRefuse,     // the read fails, as MCCS asks
+  kZeros,      // current 0, maximum 0
+  kLastValue,  // its previous reply to any VCP read, again
+  kPlausible,  // a made-up reading that looks like a control: current 50, maximum 100
+};
+
+// The ways a real monitor lies. All off by default.
+struct Lies {
+  // The VCP codes it has (single-code reads and writes); empty: every code. The page codes
+  // 0xE0, 0xE1, 0xE7, 0xE8 and the high-level calls are not affected.
+  std::vector<uint8_t> codes;
+  UnsupportedAnswer unsupported = UnsupportedAnswer::kRefuse;  // a code outside `codes` (a
+                                                               // write to it is taken and dropped,
+                                                               // or refused with kRefuse)
+  uint32_t answer_ms = 0;  // every DDC/CI exchange takes this long (advances the simulated clock)
+  uint32_t settle_ms = 0;  // after a write, every exchange sooner than this fails
+  // A write of power mode 0xD6 with a value other than 1 (on) succeeds, and then the monitor
+  // stops answering (unresponsive) until it is woken (unresponsive = false: its power button).
+  bool sleeps_after_power_off = false;
+};
+
 // A DDC/CI monitor: a VCP register file, the two vendor pages and a capabilities string.
 struct DdcMonitor {
-  plat::Handle handle = nullptr;  // assigned by the desktop
+  plat::Handle handle = nullptr;          // assigned by the desktop
   uint32_t brightness[3] = {0, 50, 100};  // minimum, current, maximum
   uint32_t contrast[3] = {0, 50, 100};
   uint32_t gain[3][3] = {{0, 50, 100}, {0, 50, 100}, {0, 50, 100}};
@@ -73,10 +96,15 @@ struct DdcMonitor {
   // Serial number: with item 3 of 0xE0 selected, a write to 0xE1 picks the chunk a read returns.
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> serial_chunks;
   uint32_t serial_chunk = 0;
-  std::string capabilities;       // without terminator
-  int64_t capabilities_length = -1;  // reported length; -1: size + 1
+  std::string capabilities;                // without terminator
+  int64_t capabilities_length = -1;        // reported length; -1: size + 1
   bool capabilities_unterminated = false;  // fill the buffer without a terminator
   bool unresponsive = false;  // every DDC/CI operation on it fails (the monitor stopped answering)
+  Lies lies;                  // how it departs from an honest monitor (honest by default)
+  // Kept by the monitor for its lies: its last reply to a VCP read, and until when (simulated
+  // clock) it ignores exchanges after a write.
+  std::pair<uint32_t, uint32_t> last_reply{0, 0};
+  uint64_t busy_until_ms = 0;
 };
 
 struct WinEventHookRecord {
@@ -96,7 +124,7 @@ struct LowLevelHookRecord {
 };
 
 struct Desktop {
-  std::vector<SimMonitor> monitors;             // HMONITOR of monitors[i] is MonitorHandle(i)
+  std::vector<SimMonitor> monitors;  // HMONITOR of monitors[i] is MonitorHandle(i)
   std::vector<std::pair<plat::Window, SimWindow>> windows;  // z-order, top first
   plat::Window foreground = nullptr;
   plat::Point cursor;

@@ -83,6 +83,26 @@ void FakeDdc_SetReadWriteLatency(uint32_t read_ms, uint32_t write_ms);
 // physical count `count` (the handle's index in the log too); binding fails where that passes
 // kFakeDdcMaxPhysical.
 void FakeDdc_SetMonitorPerDisplay(int on);
+// A monitor that lies, as real ones do (all off after a reset):
+struct FakeDdcLies {
+  // The VCP codes it has, in hex separated by spaces ("10 12 62"); null: every code. The page
+  // codes 0xE0, 0xE1, 0xE7, 0xE8 and the high-level calls are not affected.
+  const char* codes;
+  // How it answers a read of a code it does not have: 0 fails
+  // (ERROR_GRAPHICS_DDCCI_VCP_NOT_SUPPORTED) as MCCS asks, 1 current 0 and maximum 0, 2 its
+  // previous reply to any VCP read again, 3 a plausible current 50 of maximum 100. A write to such
+  // a code fails with 0 and is taken and dropped otherwise.
+  int32_t unsupported;
+  // After a write it needs this long before the next exchange: one sooner fails (the monitor does
+  // not answer) and changes nothing.
+  uint32_t settle_ms;
+  // A write of power mode 0xD6 other than 1 (on) succeeds and then the monitor stops answering,
+  // as FakeDdc_SetAnswering(monitor, 0), until FakeDdc_SetAnswering(monitor, 1) wakes it.
+  int32_t sleeps_after_power_off;
+};
+// Returns 1, or 0 for a physical index out of range or a code list that does not read. Null
+// `lies`: an honest monitor again.
+int FakeDdc_SetLies(int monitor, const FakeDdcLies* lies);
 // The call log, oldest first (at most 65536 entries are kept).
 int FakeDdc_LogCount(void);
 int FakeDdc_LogEntry(int index, FakeDdcCall* out);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -38,6 +39,8 @@ constexpr uintptr_t kFirstHandleValue = 0x4D500000;
 // What a DDC/CI call of a monitor that does not answer on the bus fails with
 // (ERROR_GRAPHICS_I2C_ERROR_TRANSMITTING_DATA, which mingw's headers lack).
 constexpr DWORD kErrorNoAnswer = 0xC0262582;
+constexpr DWORD kErrorCodeNotSupported = 0xC0262584;  // ERROR_GRAPHICS_DDCCI_VCP_NOT_SUPPORTED
+constexpr BYTE kPowerModeCode = 0xD6;
 
 constexpr const char kDefaultCapabilities[] =
     "(prot(monitor)type(LCD)model(FAKE DDC)cmds(01 02 03 07 0C E3 F3)"
@@ -57,6 +60,15 @@ struct SimMonitor {
   std::array<Register, kFakeDdcSerialChunks> serial{};
   DWORD serial_chunk = 0;
   bool answering = true;  // false: every DDC/CI call of this monitor fails (FakeDdc_SetAnswering)
+  // Its lies (FakeDdc_SetLies): the codes it has, how it answers the others, how long it needs
+  // after a write and whether a power-off write puts it to sleep; and what it keeps for them.
+  std::array<bool, 256> has_code{};
+  bool every_code = true;
+  int unsupported = 0;
+  DWORD settle_ms = 0;
+  bool sleeps_after_power_off = false;
+  double busy_until_ms = 0;
+  Register last_reply{0, 0, 0};
 };
 
 struct IssuedHandle {
@@ -321,6 +333,23 @@ Register* Resolve(SimMonitor& m, BYTE code, bool writing, DWORD value) {
   return &m.vcp[code];
 }
 
+bool PagedCode(BYTE code) {
+  return code == kPageSelector1 || code == kPageData1 || code == kPageSelector2 ||
+         code == kPageData2;
+}
+
+bool HasCode(const SimMonitor& m, BYTE code) {
+  return m.every_code || PagedCode(code) || m.has_code[code];
+}
+
+// Still settling after its last write: the exchange goes unanswered.
+bool Busy(const SimMonitor& m) { return NowMs() < m.busy_until_ms; }
+
+void Written(SimMonitor& m, BYTE code, DWORD value) {
+  if (m.settle_ms > 0) m.busy_until_ms = NowMs() + m.settle_ms;
+  if (code == kPowerModeCode && value != 1 && m.sleeps_after_power_off) m.answering = false;
+}
+
 BOOL HighLevelGet(const char* op, HANDLE physical, BYTE code, DWORD* minimum, DWORD* current,
                   DWORD* maximum) {
   Call call(op);
@@ -331,6 +360,7 @@ BOOL HighLevelGet(const char* op, HANDLE physical, BYTE code, DWORD* minimum, DW
   if (minimum == nullptr || current == nullptr || maximum == nullptr) {
     return call.Fail(ERROR_INVALID_PARAMETER);
   }
+  if (Busy(S().monitors[h->index])) return call.Fail(kErrorNoAnswer);
   const Register& r = S().monitors[h->index].vcp[code];
   *minimum = r.minimum;
   *current = r.current;
@@ -345,9 +375,11 @@ BOOL HighLevelSet(const char* op, HANDLE physical, BYTE code, DWORD value) {
   if (call.Injected()) return FALSE;
   IssuedHandle* h = call.Handle(physical);
   if (h == nullptr) return FALSE;
+  if (Busy(S().monitors[h->index])) return call.Fail(kErrorNoAnswer);
   Register& r = S().monitors[h->index].vcp[code];
   if (value < r.minimum || value > r.maximum) return call.Fail(ERROR_INVALID_PARAMETER);
   r.current = value;
+  Written(S().monitors[h->index], code, value);
   SaveState(S());
   return call.Succeed(value, r.maximum);
 }
@@ -508,9 +540,17 @@ BOOL WINAPI SetVCPFeature(HANDLE physical, BYTE code, DWORD value) {
   if (call.Injected()) return FALSE;
   IssuedHandle* h = call.Handle(physical);
   if (h == nullptr) return FALSE;
-  Register* r = Resolve(S().monitors[h->index], code, true, value);
+  SimMonitor& m = S().monitors[h->index];
+  if (Busy(m)) return call.Fail(kErrorNoAnswer);
+  if (!HasCode(m, code)) {
+    if (m.unsupported == 0) return call.Fail(kErrorCodeNotSupported);
+    Written(m, code, value);  // taken and dropped
+    return call.Succeed(value, 0);
+  }
+  Register* r = Resolve(m, code, true, value);
   if (r == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
   r->current = value;
+  Written(m, code, value);
   SaveState(S());
   return call.Succeed(value, r->maximum);
 }
@@ -522,19 +562,42 @@ BOOL WINAPI GetVCPFeatureAndVCPFeatureReply(HANDLE physical, BYTE code, DWORD* c
   IssuedHandle* h = call.Handle(physical);
   if (h == nullptr) return FALSE;
   if (current == nullptr || maximum == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
-  Register* r = Resolve(S().monitors[h->index], code, false, 0);
-  if (r == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
+  SimMonitor& m = S().monitors[h->index];
+  if (Busy(m)) return call.Fail(kErrorNoAnswer);
+  Register reply;
+  if (!HasCode(m, code)) {
+    switch (m.unsupported) {
+      case 1:
+        reply = Register{0, 0, 0};
+        break;
+      case 2:
+        reply = m.last_reply;
+        break;
+      case 3:
+        reply = Register{0, 50, 100};
+        break;
+      default:
+        return call.Fail(kErrorCodeNotSupported);
+    }
+  } else {
+    Register* r = Resolve(m, code, false, 0);
+    if (r == nullptr) return call.Fail(ERROR_INVALID_PARAMETER);
+    reply = *r;
+  }
+  m.last_reply = reply;
   if (code_type != nullptr) *code_type = kSetParameterCodeType;
-  *current = r->current;
-  *maximum = r->maximum;
-  return call.Succeed(r->current, r->maximum);
+  *current = reply.current;
+  *maximum = reply.maximum;
+  return call.Succeed(reply.current, reply.maximum);
 }
 
 BOOL WINAPI GetCapabilitiesStringLength(HANDLE physical, DWORD* length) {
   Call call("GetCapabilitiesStringLength");
   if (call.Injected()) return FALSE;
-  if (call.Handle(physical) == nullptr) return FALSE;
+  IssuedHandle* h = call.Handle(physical);
+  if (h == nullptr) return FALSE;
   State& s = S();
+  if (Busy(s.monitors[h->index])) return call.Fail(kErrorNoAnswer);
   if (length == nullptr || !s.has_capabilities) return call.Fail(ERROR_INVALID_PARAMETER);
   *length = static_cast<DWORD>(s.capabilities.size() + 1);
   return call.Succeed(*length);
@@ -544,8 +607,10 @@ BOOL WINAPI CapabilitiesRequestAndCapabilitiesReply(HANDLE physical, LPSTR buffe
   Call call("CapabilitiesRequestAndCapabilitiesReply");
   call.entry().code = length;
   if (call.Injected()) return FALSE;
-  if (call.Handle(physical) == nullptr) return FALSE;
+  IssuedHandle* h = call.Handle(physical);
+  if (h == nullptr) return FALSE;
   State& s = S();
+  if (Busy(s.monitors[h->index])) return call.Fail(kErrorNoAnswer);
   if (!s.has_capabilities || buffer == nullptr || length < s.capabilities.size() + 1) {
     return call.Fail(ERROR_INVALID_PARAMETER);
   }
@@ -652,6 +717,32 @@ int FakeDdc_SetAnswering(int monitor, int answering) {
   Locked lock;
   if (!ValidIndex(monitor)) return 0;
   S().monitors[monitor].answering = answering != 0;
+  return 1;
+}
+
+int FakeDdc_SetLies(int monitor, const FakeDdcLies* lies) {
+  Locked lock;
+  if (!ValidIndex(monitor)) return 0;
+  SimMonitor& m = S().monitors[monitor];
+  m.has_code.fill(false);
+  m.every_code = lies == nullptr || lies->codes == nullptr;
+  if (!m.every_code) {
+    for (const char* p = lies->codes; *p != '\0';) {
+      if (*p == ' ') {
+        ++p;
+        continue;
+      }
+      char* end = nullptr;
+      const unsigned long code = std::strtoul(p, &end, 16);
+      if (end == p || code > 0xFF) return 0;
+      m.has_code[code] = true;
+      p = end;
+    }
+  }
+  m.unsupported = lies != nullptr ? lies->unsupported : 0;
+  m.settle_ms = lies != nullptr ? lies->settle_ms : 0;
+  m.sleeps_after_power_off = lies != nullptr && lies->sleeps_after_power_off != 0;
+  m.busy_until_ms = 0;
   return 1;
 }
 

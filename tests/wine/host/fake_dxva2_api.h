@@ -44,7 +44,8 @@ namespace wine_host {
   X(FakeDdc_LiveHandleCount) \
   X(FakeDdc_DestroyedCount) \
   X(FakeDdc_BadHandleCount) \
-  X(FakeDdc_SetAnswering)
+  X(FakeDdc_SetAnswering) \
+  X(FakeDdc_SetLies)
 // clang-format on
 
 struct FakeDxva2 {
