@@ -27,6 +27,16 @@ add_dependencies(wine_host foreground_child Dimora_API_maker_tor)
 # The host knows the default build's maker ID, to state what that DLL should answer.
 target_compile_definitions(wine_host PRIVATE WINE_HOST_MAKER_PNP_ID="${MAKER_PNP_ID}")
 
+# The table of lying monitors, built into the host as text (its checks read it with nlohmann/json).
+set(LYING_MONITORS_TABLE ${CMAKE_SOURCE_DIR}/tests/data/lying_monitors.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LYING_MONITORS_TABLE})
+file(READ ${LYING_MONITORS_TABLE} LYING_MONITORS_JSON)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/host/lying_monitors_table.h.in
+  ${CMAKE_CURRENT_BINARY_DIR}/lying_monitors_table.h @ONLY)
+include(${CMAKE_SOURCE_DIR}/cmake/nlohmann_json.cmake)
+target_link_libraries(wine_host PRIVATE nlohmann_json_headers)
+
 add_wine_test(wine_capabilities xvfb1 capabilities)
+add_wine_test(wine_lying_monitors xvfb1 lying_monitors)
 add_wine_test(wine_vendor_detection xvfb1 vendor_detection)
 add_wine_test(wine_watcher xvfb1 watcher)
