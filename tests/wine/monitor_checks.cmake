@@ -27,16 +27,21 @@ add_dependencies(wine_host foreground_child Dimora_API_maker_tor)
 # The host knows the default build's maker ID, to state what that DLL should answer.
 target_compile_definitions(wine_host PRIVATE WINE_HOST_MAKER_PNP_ID="${MAKER_PNP_ID}")
 
-# The table of lying monitors, built into the host as text (its checks read it with nlohmann/json).
-set(LYING_MONITORS_TABLE ${CMAKE_SOURCE_DIR}/tests/data/lying_monitors.json)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LYING_MONITORS_TABLE})
-file(READ ${LYING_MONITORS_TABLE} LYING_MONITORS_JSON)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/host/lying_monitors_table.h.in
-  ${CMAKE_CURRENT_BINARY_DIR}/lying_monitors_table.h @ONLY)
+# The tables of lying monitors and of real monitors' capabilities, built into the host as text
+# (its checks read them with nlohmann/json).
+foreach(table lying_monitors capabilities)
+  set(table_file ${CMAKE_SOURCE_DIR}/tests/data/${table}.json)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table_file})
+  string(TOUPPER ${table} upper)
+  file(READ ${table_file} ${upper}_JSON)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/host/${table}_table.h.in
+    ${CMAKE_CURRENT_BINARY_DIR}/${table}_table.h @ONLY)
+endforeach()
 include(${CMAKE_SOURCE_DIR}/cmake/nlohmann_json.cmake)
 target_link_libraries(wine_host PRIVATE nlohmann_json_headers)
 
 add_wine_test(wine_capabilities xvfb1 capabilities)
 add_wine_test(wine_lying_monitors xvfb1 lying_monitors)
+add_wine_test(wine_capabilities_corpus xvfb1 capabilities_corpus)
 add_wine_test(wine_vendor_detection xvfb1 vendor_detection)
 add_wine_test(wine_watcher xvfb1 watcher)
