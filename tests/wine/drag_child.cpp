@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "common/window_class.h"
+#include "support/window_class.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include <cwchar>
 
-#include "common/child_process.h"
-#include "common/message_loop.h"
-#include "common/window_class.h"
+#include "support/child_process.h"
+#include "support/message_loop.h"
+#include "support/window_class.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ add_executable(foreground_child ${CMAKE_CURRENT_LIST_DIR}/foreground_child.cpp)
 set_target_properties(foreground_child PROPERTIES OUTPUT_NAME Foreground_Child
   RUNTIME_OUTPUT_DIRECTORY ${WINE_BIN_DIR})
 target_link_options(foreground_child PRIVATE ${WINE_STATIC_RUNTIME} -municode)
-target_link_libraries(foreground_child PRIVATE tools_common user32 kernel32)
+target_link_libraries(foreground_child PRIVATE wine_support user32 kernel32)
 
 # maker_tor/Dimora_API.dll: the same sources with maker ID "TOR", which Wine's
 # MONITOR\Default_Monitor\... carries in its first 11 units.

@@ -16,9 +16,9 @@
 
 #include <string>
 
-#include "common/child_process.h"
-#include "common/message_loop.h"
-#include "common/window_class.h"
+#include "support/child_process.h"
+#include "support/message_loop.h"
+#include "support/window_class.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The app-zone history file and what goes into it (see history.h).
 #include "history.h"
 
+#include <cstdint>
 #include <string>
 
 #include "app_windows.h"
-#include "common/owners.h"
+#include "common/files.h"
 #include "common/text.h"
 #include "host_state.h"
 #include "log.h"
@@ -25,35 +26,23 @@ std::wstring DefaultHistoryPath() {
 // ignored (the next save replaces it).
 void LoadHistory() {
   const std::wstring& path = g_host.history_path;
-  const wintools::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                                      nullptr));
-  if (!file) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+  std::string text;
+  uint64_t size = 0;
+  wintools::FileError failure;
+  if (!wintools::ReadFileLimited(path, kHistoryFileLimit, &text, &size, &failure)) {
+    if (failure.step != wintools::FileError::Step::kOpen) {
+      Note(L"history " + path + L" cannot be read: it is ignored");
+    } else if (failure.code == ERROR_FILE_NOT_FOUND || failure.code == ERROR_PATH_NOT_FOUND) {
       Note(L"history " + path + L": none yet");
     } else {
-      Note(L"history " + path + L" cannot be read (error " + std::to_wstring(error) +
+      Note(L"history " + path + L" cannot be read (error " + std::to_wstring(failure.code) +
            L"): it is ignored");
     }
     return;
   }
-  std::string text;
-  LARGE_INTEGER size{};
-  bool read = GetFileSizeEx(file.get(), &size) != 0;
-  if (read && size.QuadPart <= static_cast<LONGLONG>(kHistoryFileLimit)) {
-    text.resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    read = text.empty() ||
-           (ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr) &&
-            got == text.size());
-  } else if (read) {
-    text.assign(kHistoryFileLimit + 1, ' ');  // refused by its size
-  }
+  if (size > kHistoryFileLimit) text.assign(kHistoryFileLimit + 1, ' ');  // refused by its size
   std::string why;
-  if (!read) {
-    Note(L"history " + path + L" cannot be read: it is ignored");
-  } else if (!g_host.history.Load(text, &why)) {
+  if (!g_host.history.Load(text, &why)) {
     Note(L"history " + path + L" is broken (" + wintools::Widen(why) +
          L"): it is ignored and replaced at the next save");
   } else {
@@ -62,30 +51,17 @@ void LoadHistory() {
   }
 }
 
-// Writes the whole history beside the file and renames it over the file, so that the file is
-// always either the old history or the new one, never half of one.
+// The whole history is written beside the file and renamed over it, so that the file is always
+// either the old history or the new one, never half of one.
 void SaveHistory() {
   const std::wstring& path = g_host.history_path;
   const size_t folder_end = path.find_last_of(L"\\/");
   if (folder_end != std::wstring::npos)
     CreateDirectoryW(path.substr(0, folder_end).c_str(), nullptr);
-  const std::wstring temporary = path + L".tmp" + std::to_wstring(GetCurrentProcessId());
-  const std::string text = g_host.history.Serialize();
-  wintools::UniqueKernelHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  bool ok = file.valid();
-  if (ok) {
-    DWORD written = 0;
-    ok = WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-         written == text.size() && FlushFileBuffers(file.get());
-    file.reset();  // closed before the rename
-    ok = ok && MoveFileExW(temporary.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  }
-  if (!ok) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temporary.c_str());
-    Note(L"history " + path + L" could not be saved (error " + std::to_wstring(error) + L")");
+  wintools::FileError failure;
+  if (!wintools::WriteFileAtomically(path, g_host.history.Serialize(), &failure)) {
+    Note(L"history " + path + L" could not be saved (error " + std::to_wstring(failure.code) +
+         L")");
   }
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "check.h"
-#include "common/child_process.h"
 #include "library.h"
+#include "support/handshake_child.h"
 
 namespace wine_host {
 namespace {
@@ -114,24 +114,18 @@ RECT RectOf(HWND window) {
 
 class Child {
  public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Stop(); }
-
   bool Start(const Options& options, DWORD step_ms, const std::vector<std::wstring>& script) {
-    std::vector<std::wstring> args;
-    const bool events = events_.Create(
-        L"drag", {{L"ready", true}, {L"go", false}, {L"done", false}, {L"stop", true}});
-    args.push_back(events_.tag());
-    args.insert(args.end(), events_.names().begin(), events_.names().end());
-    args.push_back(std::to_wstring(step_ms));
-    args.insert(args.end(), script.begin(), script.end());
-    if (!events || !process_.Start(JoinPath(options.exe_dir, kChildFile), args))
-      return Check(false, "start drag_child.exe", Format("error %lu", GetLastError()));
-    if (!wintools::WaitReady(events_.event(0), process_, kChildReadyMs))
+    wintools::HandshakeChild::Launch launch;
+    launch.prefix = L"drag";
+    launch.go_and_done = true;
+    launch.tag = true;
+    launch.after.push_back(std::to_wstring(step_ms));
+    launch.after.insert(launch.after.end(), script.begin(), script.end());
+    if (!child_.Start(JoinPath(options.exe_dir, kChildFile), launch))
+      return Check(false, "start drag_child.exe", Format("error %lu", child_.error()));
+    if (!child_.WaitReady(kChildReadyMs))
       return Check(false, "start drag_child.exe", "its window did not come up");
-    window_ = FindWindowW(kChildClass, (L"drag " + events_.tag()).c_str());
+    window_ = FindWindowW(kChildClass, (L"drag " + child_.tag()).c_str());
     if (window_ == nullptr) return Check(false, "find the child's window", "FindWindowW: none");
     return true;
   }
@@ -139,8 +133,8 @@ class Child {
   // Runs the script once and pumps until the child is done and its marker has arrived.
   bool Run(const std::string& what) {
     const LONG marks = InterlockedCompareExchange(&g_marks, 0, 0);
-    SetEvent(events_.event(1));
-    if (!PumpUntil(events_.event(2), kScriptMs, nullptr, 0))
+    SetEvent(child_.go());
+    if (!PumpUntil(child_.done(), kScriptMs, nullptr, 0))
       return Check(false, what + ": the child ran its script", "no done signal");
     if (!PumpUntil(nullptr, kMarkMs, MarkAfter, marks))
       return Check(false, what + ": the child's marker event arrived", "none within 5 s");
@@ -150,13 +144,7 @@ class Child {
   HWND window() const { return window_; }
 
  private:
-  void Stop() {
-    process_.Stop(events_.event(3), kChildExitMs);
-    events_.Close();
-  }
-
-  wintools::Handshake events_;  // ready, go, done, stop
-  wintools::ChildProcess process_;
+  wintools::HandshakeChild child_{kChildExitMs};  // ready, go, done, stop
   HWND window_ = nullptr;
 };
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "check.h"
-#include "common/console.h"
 #include "common/paths.h"
 #include "host_config.h"
 #include "library.h"
+#include "support/console.h"
 
 namespace {
 

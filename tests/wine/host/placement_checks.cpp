@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "check.h"
-#include "common/child_process.h"
 #include "library.h"
+#include "support/handshake_child.h"
 
 namespace wine_host {
 namespace {
@@ -44,54 +44,39 @@ bool Untouched(HWND window) { return SameRect(RectOf(window), kStart) && !IsZoom
 // One running placement_child.exe with its windows, ended when this object goes.
 class Child {
  public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Stop(); }
-
   bool Start(const Options& options, const wchar_t* arrangement) {
     const std::string what =
         Format("start %s %s", Narrow(kChildFile).c_str(), Narrow(arrangement).c_str());
-    if (!events_.Create(L"placement", {{L"ready", true}, {L"stop", true}}) ||
-        !process_.Start(JoinPath(options.exe_dir, kChildFile),
-                        {arrangement, events_.tag(), events_.names()[0], events_.names()[1]})) {
-      return Check(false, what, Format("error %lu", GetLastError()));
-    }
-    pid_ = process_.id();
-    HANDLE waits[] = {events_.event(0), process_.handle()};
-    const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, kChildReadyMs);
-    if (woke != WAIT_OBJECT_0) {
-      return Check(
-          false, what,
-          Format("windows not ready (wait %lu, exit code %lu)", woke, process_.ExitCode()));
+    wintools::HandshakeChild::Launch launch;
+    launch.prefix = L"placement";
+    launch.before = {arrangement};
+    launch.tag = true;
+    if (!child_.Start(JoinPath(options.exe_dir, kChildFile), launch))
+      return Check(false, what, Format("error %lu", child_.error()));
+    if (!child_.WaitReady(kChildReadyMs)) {
+      return Check(false, what,
+                   Format("windows not ready (exit code %lu)", child_.process().ExitCode()));
     }
     return true;
   }
 
   // The child's window of that name; a failure line when it is missing.
   HWND Window(const wchar_t* name) const {
-    const std::wstring title = std::wstring(L"placement ") + name + L" " + events_.tag();
+    const std::wstring title = std::wstring(L"placement ") + name + L" " + child_.tag();
     HWND window = FindWindowW(kChildClass, title.c_str());
     DWORD owner_pid = 0;
     if (window != nullptr) GetWindowThreadProcessId(window, &owner_pid);
-    if (window == nullptr || owner_pid != pid_) {
+    if (window == nullptr || owner_pid != child_.id()) {
       Check(false, "find the child's window " + Narrow(title), "FindWindowW found none");
       return nullptr;
     }
     return window;
   }
 
-  DWORD pid() const { return pid_; }
+  DWORD pid() const { return child_.id(); }
 
  private:
-  void Stop() {
-    process_.Stop(events_.event(1), kChildExitMs);
-    events_.Close();
-  }
-
-  wintools::Handshake events_;  // ready, stop
-  wintools::ChildProcess process_;
-  DWORD pid_ = 0;
+  wintools::HandshakeChild child_{kChildExitMs};  // ready, stop
 };
 
 void CheckQuadrants(SetAppLocationFn by_name, SetByPidFn by_pid, const Child& child, HWND main,

@@ -6,13 +6,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "check.h"
-#include "common/child_process.h"
 #include "dimora_session.h"
 #include "library.h"
+#include "support/handshake_child.h"
 
 namespace wine_host {
 namespace {
@@ -78,22 +79,15 @@ class Child {
   ~Child() { Stop(); }
 
   bool Start(const Options& options, DWORD event) {
-    if (!events_.Create(L"foreground", {{L"ready", true}, {L"stop", true}}) ||
-        !process_.Start(
-            JoinPath(options.exe_dir, kChildFile),
-            {wintools::Widen(Format("%lx", event)), events_.names()[0], events_.names()[1]})) {
-      return Check(false, "start Foreground_Child.exe", Format("error %lu", GetLastError()));
-    }
-    pid_ = process_.id();
+    wintools::HandshakeChild::Launch launch;
+    launch.prefix = L"foreground";
+    launch.before = {wintools::Widen(Format("%lx", event))};
+    if (!child_.Start(JoinPath(options.exe_dir, kChildFile), launch))
+      return Check(false, "start Foreground_Child.exe", Format("error %lu", child_.error()));
     // Pump while waiting: the child's event may wait for this thread to take it.
-    bool ready = false;
-    Pump(kChildReadyMs, [&] {
-      ready = wintools::Signalled(events_.event(0));
-      return ready || process_.Exited();
-    });
-    if (!ready) {
+    if (!child_.WaitReady(kChildReadyMs)) {
       return Check(false, "Foreground_Child.exe raised its event",
-                   Format("exit code %lu", process_.ExitCode()));
+                   Format("exit code %lu", child_.process().ExitCode()));
     }
     return true;
   }
@@ -103,26 +97,22 @@ class Child {
     DWORD owner = 0;
     HWND window = GetForegroundWindow();
     if (window != nullptr) GetWindowThreadProcessId(window, &owner);
-    return owner == pid_;
+    return owner == child_.id();
   }
 
   void Stop() {
-    if (process_.handle() != nullptr) {
-      SetEvent(events_.event(1));
-      // Pump while it ends: what its windows send on the way out must not wait for this thread.
-      Pump(kChildExitMs, [&] { return process_.Exited(); });
-      if (!process_.Exited()) process_.Terminate(1);
-      if (process_.ExitCode() == kExitNotForeground)
-        Note("Foreground_Child.exe did not see its window foreground");
-      process_.Close();
-    }
-    events_.Close();
+    // Pumped while it ends: what its windows send on the way out must not wait for this thread.
+    if (child_.running() && child_.Stop() == kExitNotForeground)
+      Note("Foreground_Child.exe did not see its window foreground");
   }
 
  private:
-  wintools::Handshake events_;  // ready, stop
-  wintools::ChildProcess process_;
-  DWORD pid_ = 0;
+  // ready, stop
+  wintools::HandshakeChild child_{kChildExitMs, [](DWORD ms, const std::function<bool()>& until) {
+                                    bool held = false;
+                                    Pump(ms, [&] { return held = until(); });
+                                    return held;
+                                  }};
 };
 
 struct Scenario {

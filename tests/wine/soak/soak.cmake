@@ -10,14 +10,14 @@ target_include_directories(soak PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURREN
   ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2 ${CMAKE_SOURCE_DIR}/include ${CMAKE_CURRENT_BINARY_DIR})
 set_target_properties(soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WINE_BIN_DIR})
 target_link_options(soak PRIVATE ${WINE_STATIC_RUNTIME} -municode)
-target_link_libraries(soak PRIVATE tools_common user32 kernel32)
+target_link_libraries(soak PRIVATE wine_support user32 kernel32)
 
 # One source, two file names: the watcher lists one of them and not the other.
 foreach(name soak_listed soak_unlisted)
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/soak_app.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WINE_BIN_DIR})
   target_link_options(${name} PRIVATE ${WINE_STATIC_RUNTIME} -municode)
-  target_link_libraries(${name} PRIVATE tools_common user32 kernel32)
+  target_link_libraries(${name} PRIVATE wine_support user32 kernel32)
   add_dependencies(soak ${name})
 endforeach()
 add_dependencies(soak drag_child fake_dxva2 planted_dxva2 Zonara_API Dimora_API)

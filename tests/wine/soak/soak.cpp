@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
 #include "common/paths.h"
 #include "host_config.h"
 #include "library.h"
 #include "soak.h"
+#include "support/console.h"
 
 namespace soak {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "check.h"
-#include "common/child_process.h"
 #include "library.h"
+#include "support/handshake_child.h"
 
 namespace soak {
 
@@ -67,30 +67,23 @@ using wine_host::ThreadsOfThisProcess;
 // one round on each `go` and signals `done` after it, and ends on `stop`.
 class Child {
  public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Stop(); }
+  Child();
 
   // Ends the process: its stop event, a bounded wait while pumping, then TerminateProcess.
-  void Stop();
-  HANDLE process() const { return process_.handle(); }
+  void Stop() { child_.Stop(); }
+  HANDLE process() const { return child_.process().handle(); }
 
  protected:
-  // Creates the events and starts `file` from the exe folder with `before`, the events' names and
-  // `after` on its command line (with `tag_first`, the events' tag before all of them).
+  // Creates the events and starts `file` from the exe folder with the events' names and `after`
+  // on its command line (with `tag_first`, the events' tag before all of them).
   bool Launch(const Options& options, const wchar_t* file, bool tag_first,
               const std::vector<std::wstring>& after);
-  HANDLE ready() const { return events_.event(0); }
-  HANDLE go() const { return events_.event(1); }
-  HANDLE done() const { return events_.event(2); }
-  HANDLE stop() const { return events_.event(3); }
-  const std::wstring& tag() const { return events_.tag(); }
-  bool running() const { return process_.handle() != nullptr; }
-  wintools::ChildProcess process_;
-
- private:
-  wintools::Handshake events_;
+  HANDLE ready() const { return child_.ready(); }
+  HANDLE go() const { return child_.go(); }
+  HANDLE done() const { return child_.done(); }
+  const std::wstring& tag() const { return child_.tag(); }
+  bool running() const { return child_.running(); }
+  wintools::HandshakeChild child_;
 };
 
 // drag_child.exe with one script, played each time Run is called.

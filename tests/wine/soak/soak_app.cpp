@@ -12,7 +12,7 @@
 
 #include <cwchar>
 
-#include "common/window_class.h"
+#include "support/window_class.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // pump and the display agent's file handshake.
 #include <windows.h>
 
+#include <functional>
+
 #include "library.h"
 #include "soak.h"
 
@@ -65,35 +67,24 @@ LONG Marks() { return InterlockedCompareExchange(&g_marks, 0, 0); }
 
 // ---- Child ----
 
+Child::Child()
+    : child_(kChildExitMs,
+             [](DWORD ms, const std::function<bool()>& until) { return PumpUntil(ms, until); }) {}
+
 bool Child::Launch(const Options& options, const wchar_t* file, bool tag_first,
                    const std::vector<std::wstring>& after) {
-  Stop();
-  const std::string name = Narrow(file);
-  if (!events_.Create(std::wstring(L"soak_") + (tag_first ? L"drag" : L"app"),
-                      {{L"ready", true}, {L"go", false}, {L"done", false}, {L"stop", true}}))
-    return Check(false, name + "'s events");
-  std::vector<std::wstring> args;
-  if (tag_first) args.push_back(events_.tag());
-  args.insert(args.end(), events_.names().begin(), events_.names().end());
-  args.insert(args.end(), after.begin(), after.end());
-  wintools::StartOptions start;
-  start.tries = kSpawnTries;
-  start.retry_ms = kSpawnRetryMs;
-  start.on_retry = NoteRetry;
+  wintools::HandshakeChild::Launch launch;
+  launch.prefix = std::wstring(L"soak_") + (tag_first ? L"drag" : L"app");
+  launch.go_and_done = true;
+  launch.tag = tag_first;
+  launch.after = after;
+  launch.start.tries = kSpawnTries;
+  launch.start.retry_ms = kSpawnRetryMs;
+  launch.start.on_retry = NoteRetry;
   const std::wstring exe = wine_host::JoinPath(options.exe_dir, file);
-  if (!process_.Start(exe, args, start))
-    return Check(false, "start " + Narrow(exe), Format("error %lu", process_.error()));
+  if (!child_.Start(exe, launch))
+    return Check(false, "start " + Narrow(exe), Format("error %lu", child_.error()));
   return true;
-}
-
-void Child::Stop() {
-  if (running()) {
-    SetEvent(stop());
-    PumpUntil(kChildExitMs, [&] { return process_.Exited(); });
-    if (!process_.Exited()) process_.Terminate(1);
-    process_.Close();
-  }
-  events_.Close();
 }
 
 // ---- DragChild ----
@@ -104,7 +95,7 @@ bool DragChild::Start(const Options& options, DWORD step_ms,
   std::vector<std::wstring> after = {std::to_wstring(step_ms)};
   after.insert(after.end(), script.begin(), script.end());
   if (!Launch(options, kDragChildFile, true, after)) return false;
-  if (!wintools::WaitReady(ready(), process_, kChildReadyMs))
+  if (!wintools::WaitReady(ready(), child_.process(), kChildReadyMs))
     return Check(false, "drag_child.exe's window came up");
   window_ = FindWindowW(kDragChildClass, (L"drag " + tag()).c_str());
   return Check(window_ != nullptr, "find drag_child.exe's window");
@@ -120,8 +111,8 @@ bool DragChild::Run(bool marked) {
 
 void DragChild::Kill() {
   if (!running()) return;
-  process_.Terminate(1);
-  process_.WaitForExit(kChildExitMs);
+  child_.process().Terminate(1);
+  child_.process().WaitForExit(kChildExitMs);
 }
 
 // ---- AppChild ----
@@ -132,7 +123,7 @@ bool AppChild::Start(const Options& options, const wchar_t* file, bool once) {
   if (!Launch(options, file, false, after)) return false;
   if (once) return true;  // it may be gone before anything could wait for it
   // Pumping: the child's window may send to this thread while it comes up.
-  if (!PumpUntil(kChildReadyMs, [&] { return Signalled(ready()) || process_.Exited(); }) ||
+  if (!PumpUntil(kChildReadyMs, [&] { return Signalled(ready()) || child_.process().Exited(); }) ||
       !Signalled(ready())) {
     return Check(false, Narrow(file) + " came up");
   }

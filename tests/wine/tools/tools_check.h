@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "support/child_process.h"
 
 namespace tools_check {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "check.h"
-#include "common/console.h"
+#include "support/console.h"
 #include "tools_check.h"
 
 namespace tools_check {

@@ -25,7 +25,7 @@ add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
 target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2 ${CMAKE_SOURCE_DIR}/src
   ${CMAKE_SOURCE_DIR}/src/shared)
-target_link_libraries(tools_check PRIVATE dimora_commands tools_common fake_dxva2 Zonara_API user32
+target_link_libraries(tools_check PRIVATE dimora_commands wine_support fake_dxva2 Zonara_API user32
   kernel32)
 set_target_properties(tools_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_STAGE_DIR})
 target_link_options(tools_check PRIVATE ${WINE_STATIC_RUNTIME} -municode)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "tools_check.h"
 
 namespace tools_check {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "owners.h"
+#include "common/owners.h"
 
 namespace wintools {
 
