@@ -21,6 +21,29 @@ export type RangedSetting = 'brightness' | 'contrast' | 'red' | 'green' | 'blue'
 export type ValuelessSetting = 'factory-reset';
 // END generated part
 
+/**
+ * Every call that returns a promise takes a signal. A call whose signal has aborted before it is
+ * sent sends nothing; once sent, an abort rejects the promise at once with AbortError, and the
+ * library thread drops the call if it has not started it (a queued DDC/CI call, a retry, a slider
+ * write that has not gone out). An exchange already on the bus is not interrupted: it completes
+ * (a write may land) and its result is not used.
+ */
+export interface CallOptions {
+  signal?: AbortSignal;
+}
+
+/** What an aborted call rejects with: Node's AbortError (code 'ABORT_ERR', the signal's reason as cause). */
+export class AbortError extends Error {
+  readonly code: 'ABORT_ERR';
+  readonly name: 'AbortError';
+  constructor(message?: string, options?: { cause?: unknown });
+}
+
+export interface SetOptions extends CallOptions {
+  /** Needed for a power-mode value other than 1 (on): some monitors wake from off or standby only by their power button. */
+  allowPowerOff?: boolean;
+}
+
 export interface Reading { current: number; maximum: number }
 export interface RangedReading extends Reading { minimum: number }
 
@@ -47,6 +70,7 @@ export interface OpenMonitorOptions {
   verify?: boolean;
   /** The host's own number for the monitor (kept by the library). Default 0. */
   index?: number;
+  signal?: AbortSignal;
 }
 
 export interface ForegroundEvent {
@@ -66,31 +90,41 @@ export class Monitor extends EventEmitter {
   readonly device: string;
   readonly index: number;
   readonly closed: boolean;
-  get(setting: RangedSetting): Promise<RangedReading>;
-  get(setting: Exclude<SettingName, WriteOnlySetting>): Promise<Reading | RangedReading>;
-  set(setting: ValuelessSetting): Promise<void>;
-  set(setting: Exclude<SettingName, ReadOnlySetting | ValuelessSetting>, value: number): Promise<void>;
+  get(setting: RangedSetting, options?: CallOptions): Promise<RangedReading>;
+  get(setting: Exclude<SettingName, WriteOnlySetting>, options?: CallOptions): Promise<Reading | RangedReading>;
+  set(setting: ValuelessSetting, options?: CallOptions): Promise<void>;
+  set(setting: Exclude<SettingName, ReadOnlySetting | ValuelessSetting>, value: number, options?: SetOptions): Promise<void>;
   /** Reads (no value) or writes any VCP code 0..255. */
-  vcp(code: number): Promise<Reading>;
-  vcp(code: number, value: number): Promise<void>;
+  vcp(code: number, options?: CallOptions): Promise<Reading>;
+  vcp(code: number, value: number, options?: SetOptions): Promise<void>;
   /** Reads and parses the capabilities string; unlocks the gated getters it finds offered. */
-  capabilities(): Promise<{ overdrive: boolean; refreshRate: boolean }>;
+  capabilities(options?: CallOptions): Promise<{ overdrive: boolean; refreshRate: boolean }>;
   /** The six serial-number chunks. */
-  serialNumber(options?: { delayMs?: number }): Promise<Reading[]>;
+  serialNumber(options?: { delayMs?: number; signal?: AbortSignal }): Promise<Reading[]>;
   /** Lists an application with a display mode (99: the watcher's default); true if it was listed already. */
-  setAppMode(exe: string, mode: number, options?: { keep?: boolean }): Promise<boolean>;
-  removeAppMode(exe: string): Promise<boolean>;
-  clearAppModes(): Promise<void>;
+  setAppMode(exe: string, mode: number, options?: { keep?: boolean; signal?: AbortSignal }): Promise<boolean>;
+  removeAppMode(exe: string, options?: CallOptions): Promise<boolean>;
+  clearAppModes(options?: CallOptions): Promise<void>;
   /** Starts the foreground watcher; it emits 'foreground' and sets the listed display modes. */
-  watch(defaultMode?: number): Promise<boolean>;
-  unwatch(): Promise<boolean>;
-  /** Waits for every earlier call, then releases the monitor and the watcher. Harmless twice. */
-  close(): Promise<void>;
+  watch(defaultMode?: number, options?: CallOptions): Promise<boolean>;
+  watch(options: CallOptions): Promise<boolean>;
+  unwatch(options?: CallOptions): Promise<boolean>;
+  /** Waits for every earlier call, then releases the monitor and the watcher. Harmless twice. An abort ends the wait, not the close. */
+  close(options?: CallOptions): Promise<void>;
 
   on(event: 'foreground', listener: (e: ForegroundEvent) => void): this;
+  /** The monitor's display or physical monitor left the desktop; its calls reject with ERR_DDC_GONE. */
+  on(event: 'gone', listener: () => void): this;
+  /** It is there again; the same object works again. */
+  on(event: 'back', listener: () => void): this;
   on(event: 'close', listener: () => void): this;
+  on(event: 'error', listener: (error: Error) => void): this;
   once(event: 'foreground', listener: (e: ForegroundEvent) => void): this;
-  once(event: 'close', listener: () => void): this;
+  once(event: 'gone' | 'back' | 'close', listener: () => void): this;
+  once(event: 'error', listener: (error: Error) => void): this;
+  off(event: 'foreground', listener: (e: ForegroundEvent) => void): this;
+  off(event: 'gone' | 'back' | 'close', listener: () => void): this;
+  off(event: 'error', listener: (error: Error) => void): this;
 }
 
 export interface LayoutMessage {
@@ -139,67 +173,99 @@ export interface LastDrop {
 export class Layouts extends EventEmitter {
   readonly closed: boolean;
   /** Registers a display (e.g. "\\\\.\\DISPLAY1") under a slot 0..9; stores its work area. */
-  registerDisplay(slot: number, device: string): Promise<boolean>;
+  registerDisplay(slot: number, device: string, options?: CallOptions): Promise<boolean>;
   /** Selects the slot's template 0..13, or 14 for its customised layout. */
-  setTemplate(slot: number, template: number): Promise<void>;
-  template(slot: number): Promise<number>;
-  workArea(slot: number): Promise<Rect>;
-  setCustomTemplate(slot: number, template: number): Promise<void>;
-  setShift(slot: number, which: 1 | 2, template: number, shift: number): Promise<void>;
+  setTemplate(slot: number, template: number, options?: CallOptions): Promise<void>;
+  template(slot: number, options?: CallOptions): Promise<number>;
+  workArea(slot: number, options?: CallOptions): Promise<Rect>;
+  setCustomTemplate(slot: number, template: number, options?: CallOptions): Promise<void>;
+  setShift(slot: number, which: 1 | 2, template: number, shift: number, options?: CallOptions): Promise<void>;
   /** Stores free rectangle row 0..3 (shared by all slots) and sets the slot's template. */
-  setFreeRect(slot: number, template: number, row: number, rect: { x: number; y: number; width: number; height: number }): Promise<void>;
+  setFreeRect(slot: number, template: number, row: number, rect: { x: number; y: number; width: number; height: number }, options?: CallOptions): Promise<void>;
   /** Copies the slot's template to the slots with the same work area; the highest such slot or -1. */
-  cloneOf(slot: number): Promise<number>;
-  isCloneTopology(): Promise<boolean>;
+  cloneOf(slot: number, options?: CallOptions): Promise<number>;
+  isCloneTopology(options?: CallOptions): Promise<boolean>;
   /** Enables layouts with the slot's template; true when the hook was installed. */
-  enable(slot: number, template: number): Promise<boolean>;
-  disable(): Promise<boolean>;
+  enable(slot: number, template: number, options?: CallOptions): Promise<boolean>;
+  disable(options?: CallOptions): Promise<boolean>;
   /** Left Shift + S emits 'shortcut', any key release 'escape'. */
-  watchShortcut(): Promise<boolean>;
-  unwatchShortcut(): Promise<boolean>;
+  watchShortcut(options?: CallOptions): Promise<boolean>;
+  unwatchShortcut(options?: CallOptions): Promise<boolean>;
   /** Button releases emit 'escape'; with click: true, left presses emit 'click' instead. */
-  watchMouse(options?: { click?: boolean }): Promise<boolean>;
-  unwatchMouse(): Promise<boolean>;
+  watchMouse(options?: { click?: boolean; signal?: AbortSignal }): Promise<boolean>;
+  unwatchMouse(options?: CallOptions): Promise<boolean>;
   /** Maximizes the application's window, then moves it into quadrant 1..4. */
-  placeApp(target: string | number, quadrant: number): Promise<number>;
+  placeApp(target: string | number, quadrant: number, options?: CallOptions): Promise<number>;
   /** Sends the last message again. */
-  resend(): Promise<number>;
+  resend(options?: CallOptions): Promise<number>;
   /** The slot's zones (its template, shifts and free rectangles as set now); [] for a slot never registered or without zones. */
-  zones(slot: number): Promise<ZoneRect[]>;
+  zones(slot: number, options?: CallOptions): Promise<ZoneRect[]>;
   /** The zone code the tracker would give with the cursor at x, y; null where no slot holds the point. */
-  zoneAt(x: number, y: number): Promise<ZoneCode | null>;
+  zoneAt(x: number, y: number, options?: CallOptions): Promise<ZoneCode | null>;
   /** Moves a top-level window (HWND) into zone 1..4 of the slot as a drop does; false when the library refuses it. */
-  moveToZone(window: number | bigint, slot: number, zone: number): Promise<boolean>;
+  moveToZone(window: number | bigint, slot: number, zone: number, options?: CallOptions): Promise<boolean>;
   /** The latest drop's placement, or null when it placed nothing. */
-  lastDrop(): Promise<LastDrop | null>;
+  lastDrop(options?: CallOptions): Promise<LastDrop | null>;
   ref(): this;
   unref(): this;
-  /** Tears down layouts and every hook. Harmless twice. */
-  close(): Promise<void>;
+  /** Tears down layouts and every hook. Harmless twice. An abort ends the wait, not the close. */
+  close(options?: CallOptions): Promise<void>;
 
   on(event: 'zone', listener: (e: ZoneEvent) => void): this;
   on(event: 'drop', listener: (e: DropEvent) => void): this;
   on(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
   on(event: 'close', listener: () => void): this;
+  on(event: 'error', listener: (error: Error) => void): this;
   once(event: 'zone', listener: (e: ZoneEvent) => void): this;
   once(event: 'drop', listener: (e: DropEvent) => void): this;
   once(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
   once(event: 'close', listener: () => void): this;
+  once(event: 'error', listener: (error: Error) => void): this;
+  off(event: 'zone', listener: (e: ZoneEvent) => void): this;
+  off(event: 'drop', listener: (e: DropEvent) => void): this;
+  off(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
+  off(event: 'close', listener: () => void): this;
+  off(event: 'error', listener: (error: Error) => void): this;
 }
 
 /** Opens the monitor behind a display; any number may be open at once. */
 export function openMonitor(options?: OpenMonitorOptions): Promise<Monitor>;
-/** Opens every DDC/CI monitor of the desktop (each physical monitor of each display). */
-export function monitors(): Promise<Monitor[]>;
-/** 'displayschange': the display list changed while monitors are open; the new list. */
-export function on(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): unknown;
-export function once(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): unknown;
-export function off(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): unknown;
+/** Opens every DDC/CI monitor of the desktop (each physical monitor of each display); an abort closes those it opened. */
+export function monitors(options?: CallOptions): Promise<Monitor[]>;
 /** The displays with their DDC/CI state. */
-export function displays(): Promise<DisplayInfo[]>;
+export function displays(options?: CallOptions): Promise<DisplayInfo[]>;
 /** Whether an active monitor of the build's maker is attached. */
-export function makerAttached(): Promise<boolean>;
+export function makerAttached(options?: CallOptions): Promise<boolean>;
 /** Opens the layouts; one set is open at a time. */
-export function openLayouts(): Promise<Layouts>;
+export function openLayouts(options?: CallOptions): Promise<Layouts>;
 /** Every setting name. */
 export const settings: readonly SettingName[];
+
+// The module is an EventEmitter of 'displayschange' (the display list changed while monitors are
+// open; the new list), so that events.on(zd, 'displayschange') and events.once(zd, ...) take it.
+type DisplayEvents = typeof import('./index');
+type DisplaysListener = (displays: DisplayInfo[]) => void;
+type ErrorListener = (error: Error) => void;
+export function on(event: 'displayschange', listener: DisplaysListener): DisplayEvents;
+export function on(event: 'error', listener: ErrorListener): DisplayEvents;
+export function once(event: 'displayschange', listener: DisplaysListener): DisplayEvents;
+export function once(event: 'error', listener: ErrorListener): DisplayEvents;
+export function off(event: 'displayschange', listener: DisplaysListener): DisplayEvents;
+export function off(event: 'error', listener: ErrorListener): DisplayEvents;
+export function addListener(event: 'displayschange', listener: DisplaysListener): DisplayEvents;
+export function addListener(event: 'error', listener: ErrorListener): DisplayEvents;
+export function removeListener(event: 'displayschange', listener: DisplaysListener): DisplayEvents;
+export function removeListener(event: 'error', listener: ErrorListener): DisplayEvents;
+export function prependListener(event: 'displayschange', listener: DisplaysListener): DisplayEvents;
+export function prependListener(event: 'error', listener: ErrorListener): DisplayEvents;
+export function prependOnceListener(event: 'displayschange', listener: DisplaysListener): DisplayEvents;
+export function prependOnceListener(event: 'error', listener: ErrorListener): DisplayEvents;
+export function removeAllListeners(event?: 'displayschange' | 'error'): DisplayEvents;
+export function setMaxListeners(n: number): DisplayEvents;
+export function getMaxListeners(): number;
+export function listeners(event: 'displayschange' | 'error'): Function[];
+export function rawListeners(event: 'displayschange' | 'error'): Function[];
+export function listenerCount(event: 'displayschange' | 'error', listener?: Function): number;
+export function eventNames(): Array<string | symbol>;
+export function emit(event: 'displayschange', displays: DisplayInfo[]): boolean;
+export function emit(event: 'error', error: Error): boolean;

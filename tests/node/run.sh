@@ -80,11 +80,20 @@ echo '{ "name": "types-check", "version": "1.0.0", "private": true }' >"$types/p
 (cd "$types" && timeout 300 npm install --silent --no-audit --no-fund --force --ignore-scripts \
   --omit=optional --prefer-offline "$koffi_tgz" "$tarball" "typescript@$typescript" \
   "@types/node@$types_node" >npm-install.log 2>&1) || { log "types: npm install failed:"; tail -n 20 "$types/npm-install.log"; exit 1; }
-cp "$here/types.ts" "$types/"
-if (cd "$types" && node node_modules/typescript/bin/tsc --noEmit --strict --types node types.ts >tsc.log 2>&1); then
+cp "$here/types.ts" "$here/conventions.ts" "$types/"
+if (cd "$types" && node node_modules/typescript/bin/tsc --noEmit --strict --types node types.ts conventions.ts >tsc.log 2>&1); then
   log "index.d.ts: a host's use of the whole API compiles, the refused calls do not"
 else
   log "index.d.ts: the TypeScript check failed:"; cat "$types/tsc.log"; exit 1
+fi
+# The README's TypeScript sample, compiled as a host compiles it; sample.test.js runs the output.
+sed -n '/<!-- typescript sample -->/,/<!-- \/typescript sample -->/p' "$pkg/README.md" |
+  sed '1,/^```ts$/d; /^```$/,$d' >"$types/sample.ts"
+if (cd "$types" && node node_modules/typescript/bin/tsc --strict --types node --target es2022 --module commonjs \
+  --outDir sample sample.ts >tsc-sample.log 2>&1); then
+  log "the README's TypeScript sample compiles with --strict"
+else
+  log "the README's TypeScript sample does not compile:"; cat "$types/tsc-sample.log"; exit 1
 fi
 
 status=0
@@ -125,6 +134,7 @@ for arch in "${arches[@]}"; do
   cp "$here"/*.test.js "$here"/helpers.js "$here"/bench.js "$here"/three-displays.js "$work/app/test/"
   sed -n '/<!-- quick start -->/,/<!-- \/quick start -->/p' "$pkg/README.md" |
     sed '1,/^```js$/d; /^```$/,$d' >"$work/app/quickstart.js"
+  cp "$types/sample/sample.js" "$work/app/sample.js"
 
   winpath() { echo "Z:${1//\//\\}"; }
   export ZD_REPO=$(winpath "$repo")

@@ -1,6 +1,8 @@
 'use strict';
-// Argument checks, in Node's own style: TypeError for a wrong kind of value, RangeError for a
-// number out of its range. A refused call never reaches a library.
+// Argument checks: TypeError for a wrong kind of value (a number that is not an integer, NaN and
+// Infinity included, where an integer is wanted), RangeError for a value outside what is allowed;
+// each message says what was given and what is allowed. A refused call never reaches a library.
+const { signalOf } = require('./abort');
 
 function typeError(message, code = 'ERR_INVALID_ARG_TYPE') {
   const error = new TypeError(message);
@@ -15,10 +17,10 @@ function rangeError(message) {
 }
 
 function integer(name, value, min, max) {
-  if (typeof value !== 'number') {
-    throw typeError(`The "${name}" argument must be an integer, received ${describe(value)}`);
+  if (typeof value !== 'number' || !Number.isInteger(value)) {
+    throw typeError(`The "${name}" argument must be an integer from ${min} to ${max}, received ${describe(value)}`);
   }
-  if (!Number.isInteger(value) || value < min || value > max) {
+  if (value < min || value > max) {
     throw rangeError(`The "${name}" argument must be an integer from ${min} to ${max}, received ${value}`);
   }
   return value;
@@ -49,12 +51,28 @@ function options(call, value, keys) {
   return value;
 }
 
-// A value past a setting's maximum, in the wording that every tool of the project uses.
-function setting(name, value, max) {
-  if (typeof value !== 'number') {
-    throw typeError(`The "value" argument of ${name} must be an integer, received ${describe(value)}`);
+// The options of a promise-returning call: the keys it takes, and a signal checked as Node checks
+// its own.
+function callOptions(call, value, keys = ['signal']) {
+  const checked = options(call, value, keys);
+  signalOf(checked.signal);
+  return checked;
+}
+
+// Whether an argument is an options object rather than a value (calls whose value is optional).
+const isOptions = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+// A setting's value: an integer 0..max (max the monitor's, once a reply told it). A value past the
+// maximum in the wording that every tool of the project uses.
+function setting(name, value, max, maxKnown = true) {
+  if (typeof value !== 'number' || !Number.isInteger(value)) {
+    const allowed = maxKnown ? `from 0 to ${max}` : "from 0 to the monitor's maximum";
+    const given = typeof value === 'number' ? `${value} is not an integer` : `received ${describe(value)}`;
+    throw typeError(typeof value === 'number'
+      ? `${name}: ${given}; the value must be an integer ${allowed}`
+      : `The "value" argument of ${name} must be an integer ${allowed}, ${given}`);
   }
-  if (!Number.isInteger(value) || value < 0 || value > max) throw outOfRange(name, value, max);
+  if (value < 0 || value > max) throw outOfRange(name, value, max);
   return value;
 }
 
@@ -72,9 +90,12 @@ function noDisplayError(device, displays) {
 
 function describe(value) {
   if (value === null) return 'null';
+  if (value === undefined) return 'undefined';
   if (typeof value === 'string') return `the string ${JSON.stringify(value.slice(0, 40))}`;
   if (typeof value === 'number' || typeof value === 'bigint' || typeof value === 'boolean') return `${typeof value} ${value}`;
+  if (typeof value === 'function') return 'a function';
+  if (Array.isArray(value)) return 'an array';
   return `type ${typeof value}`;
 }
 
-module.exports = { integer, text, options, setting, outOfRange, noDisplayError, typeError, rangeError, describe };
+module.exports = { integer, text, options, callOptions, isOptions, setting, outOfRange, noDisplayError, typeError, rangeError, describe };

@@ -5,6 +5,7 @@ const path = require('path');
 const { Worker, MessageChannel } = require('worker_threads');
 const platform = require('./platform');
 const win32 = require('./win32');
+const { abortable, throwIfAborted } = require('./abort');
 
 const EXIT_TEARDOWN_MS = 2000; // bound on the exit handler's wait for a library thread
 
@@ -109,16 +110,34 @@ class LibraryThread {
   }
 
   // Sends one request; resolves with the operation's result on the library's thread.
-  async call(op, ...args) {
+  call(op, ...args) {
+    return this.callWith(undefined, op, args);
+  }
+
+  // The same with an AbortSignal: aborted before it is sent, the request is not sent; aborted
+  // later, the promise rejects at once and the library thread is asked to drop the request if it
+  // has not started it (one it is running completes there, its result unused). `settled` sees the
+  // result whenever it comes, aborted or not, for what the caller must account for either way.
+  async callWith(signal, op, args, settled = undefined) {
     await this.start();
     if (this.exited) throw closedError(`the ${this.library} thread`);
-    return new Promise((resolve, reject) => {
-      const id = this.nextId++;
+    throwIfAborted(signal);
+    const id = this.nextId++;
+    let result = new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
       this.hold(+1);
       this.port.postMessage({ id, op, args });
       this.win32.SetEvent(this.wake);
     });
+    if (settled !== undefined) result = result.then(settled);
+    return abortable(result, signal, () => this.cancel(id));
+  }
+
+  // Asks the library thread to drop a request it has not started.
+  cancel(id) {
+    if (this.exited || !this.pending.has(id)) return;
+    this.port.postMessage({ op: 'cancel', args: [id] });
+    this.win32.SetEvent(this.wake);
   }
 
   settle(m) {

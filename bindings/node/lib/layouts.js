@@ -4,6 +4,7 @@
 const { EventEmitter } = require('events');
 const { threads, closedError } = require('./host');
 const check = require('./check');
+const { abortable, throwIfAborted } = require('./abort');
 const { parseLibraryText } = require('./zone-code');
 
 const SLOT_MAX = 9;
@@ -31,8 +32,8 @@ function windowOf(window) {
     }
     return window;
   }
-  if (typeof window !== 'number') {
-    throw check.typeError(`The "window" argument must be a window handle (number or bigint), received ${check.describe(window)}`);
+  if (typeof window !== 'number' || !Number.isInteger(window)) {
+    throw check.typeError(`The "window" argument must be a window handle (an integer number or bigint above 0), received ${check.describe(window)}`);
   }
   if (!Number.isSafeInteger(window) || window <= 0) {
     throw check.rangeError(`The "window" argument must be a window handle above 0, received ${window}`);
@@ -62,26 +63,26 @@ class Layouts extends EventEmitter {
     return this.#closed;
   }
 
-  registerDisplay(slot, device) {
-    return this.#call(() => ['registerDisplay', slotOf(slot), check.text('device', device, DEVICE_NAME_LIMIT)]);
+  registerDisplay(slot, device, options) {
+    return this.#call('registerDisplay', options, () => ['registerDisplay', slotOf(slot), check.text('device', device, DEVICE_NAME_LIMIT)]);
   }
-  setTemplate(slot, template) {
-    return this.#call(() => ['setTemplate', slotOf(slot), templateOf(template)]);
+  setTemplate(slot, template, options) {
+    return this.#call('setTemplate', options, () => ['setTemplate', slotOf(slot), templateOf(template)]);
   }
-  template(slot) {
-    return this.#call(() => ['template', slotOf(slot)]);
+  template(slot, options) {
+    return this.#call('template', options, () => ['template', slotOf(slot)]);
   }
-  workArea(slot) {
-    return this.#call(() => ['workArea', slotOf(slot)]);
+  workArea(slot, options) {
+    return this.#call('workArea', options, () => ['workArea', slotOf(slot)]);
   }
-  setCustomTemplate(slot, template) {
-    return this.#call(() => ['setCustomTemplate', slotOf(slot), templateOf(template)]);
+  setCustomTemplate(slot, template, options) {
+    return this.#call('setCustomTemplate', options, () => ['setCustomTemplate', slotOf(slot), templateOf(template)]);
   }
-  setShift(slot, which, template, shift) {
-    return this.#call(() => ['setShift', slotOf(slot), check.integer('which', which, 1, 2), templateOf(template), int32('shift', shift)]);
+  setShift(slot, which, template, shift, options) {
+    return this.#call('setShift', options, () => ['setShift', slotOf(slot), check.integer('which', which, 1, 2), templateOf(template), int32('shift', shift)]);
   }
-  setFreeRect(slot, template, row, rect) {
-    return this.#call(() => {
+  setFreeRect(slot, template, row, rect, options) {
+    return this.#call('setFreeRect', options, () => {
       if (rect === null || typeof rect !== 'object') {
         throw check.typeError(`The "rect" argument must be an object {x, y, width, height}, received ${check.describe(rect)}`);
       }
@@ -89,68 +90,63 @@ class Layouts extends EventEmitter {
       return ['setFreeRect', slotOf(slot), templateOf(template), check.integer('row', row, 0, FREE_RECT_ROWS), r];
     });
   }
-  cloneOf(slot) {
-    return this.#call(() => ['cloneOf', slotOf(slot)]);
+  cloneOf(slot, options) {
+    return this.#call('cloneOf', options, () => ['cloneOf', slotOf(slot)]);
   }
-  isCloneTopology() {
-    return this.#call(() => ['isCloneTopology']);
+  isCloneTopology(options) {
+    return this.#call('isCloneTopology', options, () => ['isCloneTopology']);
   }
-  placeApp(target, quadrant) {
-    return this.#call(() => {
+  placeApp(target, quadrant, options) {
+    return this.#call('placeApp', options, () => {
       const t = typeof target === 'number' ? check.integer('pid', target, 0, 0xffffffff) : check.text('exe', target, APP_NAME_LIMIT);
       return ['placeApp', t, int32('quadrant', quadrant)];
     });
   }
-  resend() {
-    return this.#call(() => ['resend']);
+  resend(options) {
+    return this.#call('resend', options, () => ['resend']);
   }
 
   // The slot's zones, numbered from 1, each exactly where a drop into it puts the window. A zone
   // that a shift leaves without area keeps its number (right <= left or bottom <= top).
-  zones(slot) {
-    return this.#call(() => ['zones', slotOf(slot)]);
+  zones(slot, options) {
+    return this.#call('zones', options, () => ['zones', slotOf(slot)]);
   }
   // The zone code the tracker would give with the cursor at x, y, as {slot, template, zone, text},
   // or null where no slot holds the point.
-  async zoneAt(x, y) {
-    const text = await this.#call(() => ['zoneAt', int32('x', x), int32('y', y)]);
+  async zoneAt(x, y, options) {
+    const text = await this.#call('zoneAt', options, () => ['zoneAt', int32('x', x), int32('y', y)]);
     if (text === null) return null;
     const { slot, template, zone } = parseLibraryText(text);
     return { slot, template, zone, text };
   }
   // Moves a top-level window into the slot's zone as a drop does; false when the library refuses
   // (no such window, a hidden or child window, a slot or zone without a rectangle).
-  moveToZone(window, slot, zone) {
-    return this.#call(() => ['moveToZone', windowOf(window), slotOf(slot), zoneOf(zone)]);
+  moveToZone(window, slot, zone, options) {
+    return this.#call('moveToZone', options, () => ['moveToZone', windowOf(window), slotOf(slot), zoneOf(zone)]);
   }
   // The latest drop: {window, slot, zone}, or null when it placed nothing.
-  lastDrop() {
-    return this.#call(() => ['lastDrop']);
+  lastDrop(options) {
+    return this.#call('lastDrop', options, () => ['lastDrop']);
   }
 
-  async enable(slot, template) {
-    return this.#hold('layouts', await this.#call(() => ['enable', slotOf(slot), templateOf(template)]));
+  // What keeps the process alive follows the library's answer, also for a caller that aborted.
+  enable(slot, template, options) {
+    return this.#call('enable', options, () => ['enable', slotOf(slot), templateOf(template)], (installed) => this.#hold('layouts', installed));
   }
-  async disable() {
-    const result = await this.#call(() => ['disable']);
-    this.#release('layouts');
-    return result;
+  disable(options) {
+    return this.#call('disable', options, () => ['disable'], (result) => (this.#release('layouts'), result));
   }
-  async watchShortcut() {
-    return this.#hold('keyboard', await this.#call(() => ['watchShortcut']));
+  watchShortcut(options) {
+    return this.#call('watchShortcut', options, () => ['watchShortcut'], (installed) => this.#hold('keyboard', installed));
   }
-  async unwatchShortcut() {
-    const result = await this.#call(() => ['unwatchShortcut']);
-    this.#release('keyboard');
-    return result;
+  unwatchShortcut(options) {
+    return this.#call('unwatchShortcut', options, () => ['unwatchShortcut'], (result) => (this.#release('keyboard'), result));
   }
-  async watchMouse({ click = false } = {}) {
-    return this.#hold('mouse', await this.#call(() => ['watchMouse', Boolean(click)]));
+  watchMouse(options) {
+    return this.#call('watchMouse', options, (o) => ['watchMouse', Boolean(o.click)], (installed) => this.#hold('mouse', installed), ['click', 'signal']);
   }
-  async unwatchMouse() {
-    const result = await this.#call(() => ['unwatchMouse']);
-    this.#release('mouse');
-    return result;
+  unwatchMouse(options) {
+    return this.#call('unwatchMouse', options, () => ['unwatchMouse'], (result) => (this.#release('mouse'), result));
   }
 
   // Like fs.watch: enabled layouts and installed hooks keep the process alive unless unref()'d.
@@ -169,8 +165,16 @@ class Layouts extends EventEmitter {
     return this;
   }
 
-  // Tears down layouts and every hook, once; harmless twice.
-  close() {
+  // Tears down layouts and every hook, once; harmless twice. An abort ends the caller's wait; the
+  // close itself goes on.
+  close(options) {
+    let signal;
+    try {
+      ({ signal } = check.callOptions('close', options));
+      throwIfAborted(signal);
+    } catch (error) {
+      return Promise.reject(error);
+    }
     if (this.#closing === null) {
       this.#closed = true;
       this.#closing = (async () => {
@@ -180,7 +184,7 @@ class Layouts extends EventEmitter {
         this.emit('close');
       })();
     }
-    return this.#closing;
+    return abortable(this.#closing, signal);
   }
 
   _notify(text, time) {
@@ -203,10 +207,14 @@ class Layouts extends EventEmitter {
     });
   }
 
-  #call(request) {
+  // One call of the layout thread: the options checked (keys: signal, and the call's own), then
+  // the request built from them.
+  #call(name, options, request, settled = undefined, keys = ['signal']) {
     if (this.#closed) return Promise.reject(closedError('the layouts object'));
     try {
-      return thread.call(...request());
+      const checked = check.callOptions(name, options, keys);
+      const [op, ...args] = request(checked);
+      return thread.callWith(checked.signal, op, args, settled);
     } catch (error) {
       return Promise.reject(error);
     }
@@ -225,7 +233,9 @@ class Layouts extends EventEmitter {
   }
 }
 
-async function open() {
+async function open(options) {
+  const { signal } = check.callOptions('openLayouts', options);
+  throwIfAborted(signal);
   if (openLayouts !== null) {
     const error = new Error('zonara-dimora: the layouts are already open; close them first (the library holds one set per process)');
     error.code = 'ERR_ZONARA_DIMORA_BUSY';
@@ -234,7 +244,7 @@ async function open() {
   const layouts = new Layouts();
   openLayouts = layouts;
   try {
-    await thread.start();
+    await abortable(thread.start(), signal);
   } catch (error) {
     openLayouts = null;
     throw error;

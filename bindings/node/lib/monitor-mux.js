@@ -194,7 +194,7 @@ module.exports = function create(dllFolder, callback, trace, post) {
 
   // A request answers for itself and for the writes it replaced.
   function answer(request, ok, resultOrError) {
-    for (const id of [request.id, ...(request.merged ?? [])]) {
+    for (const id of request.callers === undefined ? [request.id] : request.callers.map((c) => c.id)) {
       if (ok) post({ type: 'result', id, ok: true, result: resultOrError });
       else {
         const e = resultOrError;
@@ -222,8 +222,11 @@ module.exports = function create(dllFolder, callback, trace, post) {
       const queued = m.queue[i];
       if (keyOf(queued.args) !== key) continue;
       if (queued.args[0] !== op || queued.tries !== undefined || queued.verifying !== undefined) return false;
-      queued.args[queued.args.length - 1] = request.args[request.args.length - 1];
-      (queued.merged ??= []).push(request.id);
+      const last = queued.args.length - 1;
+      // Each caller's value is kept: an aborted caller's value is taken back out.
+      queued.callers ??= [{ id: queued.id, value: queued.args[last] }];
+      queued.callers.push({ id: request.id, value: request.args[last] });
+      queued.args[last] = request.args[last];
       return true;
     }
     return false;
@@ -308,6 +311,28 @@ module.exports = function create(dllFolder, callback, trace, post) {
         answer(request, true, ops[request.op](...request.args));
       } catch (error) {
         answer(request, false, error);
+      }
+    },
+    // An aborted call: a request not started yet is dropped and sends nothing; one waiting for a
+    // retry or a read-back is tried no further. A caller merged into a coalesced write is taken
+    // out, the write going on with the latest value of the callers left.
+    cancel(id) {
+      for (const m of monitors.values()) {
+        const at = m.queue.findIndex((r) => (r.callers === undefined ? r.id === id : r.callers.some((c) => c.id === id)));
+        if (at < 0) continue;
+        const request = m.queue[at];
+        const aborted = codedError('zonara-dimora: the call was aborted', 'ABORT_ERR');
+        aborted.name = 'AbortError';
+        post({ type: 'result', id, ok: false, error: { name: aborted.name, message: aborted.message, code: aborted.code } });
+        if (request.callers !== undefined) {
+          request.callers = request.callers.filter((c) => c.id !== id);
+          if (request.callers.length > 0) {
+            request.args[request.args.length - 1] = request.callers.at(-1).value;
+            return;
+          }
+        }
+        m.queue.splice(at, 1);
+        return;
       }
     },
     // Serves one queued request; false when none is due.

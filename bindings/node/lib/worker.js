@@ -65,7 +65,11 @@ const stopping = () => Atomics.load(state, 0) !== 0;
 const take = () => {
   for (let m = receiveMessageOnPort(port); m !== undefined; m = receiveMessageOnPort(port)) {
     if (m.message.op === 'stop') return false;
-    if (ops.push !== undefined) ops.push(m.message);
+    // An aborted request: dropped when it still waits here (a queued one); one served at once has
+    // been answered already.
+    if (m.message.op === 'cancel') {
+      if (ops.cancel !== undefined) ops.cancel(...m.message.args);
+    } else if (ops.push !== undefined) ops.push(m.message);
     else serve(m.message);
     // Hooks wait on this thread: serve them between requests, not only when the queue is empty.
     pump();
