@@ -240,7 +240,7 @@ test('the module and each monitor are emitters as events.on and events.once take
     assert.equal((await second.get('brightness')).current, 50);
     assert.equal((await first.get('brightness')).current, 50);
     stop.abort();
-    await assert.rejects(iterating, isAbort);
+    await assert.rejects(iterating, { name: 'AbortError', code: 'ABORT_ERR' }); // events.on's own
     assert.equal(zd.listenerCount('displayschange'), 0, 'events.on removed its listener');
     const closed = events.once(first, 'close');
     await first.close();

@@ -377,8 +377,9 @@ module.exports = function create(dllFolder, callback, trace, post) {
       if (name === null) throw new Error('zonara-dimora: no display is attached');
       const m = { id, device: name, physical, index, verify, gates: [null, null, null], caps: null, queue: [] };
       bindTo(m, true);
+      // With no monitor open nothing compared the display list: the last one seen may be stale.
+      if (monitors.size === 0) lastDisplays = displaySignature(raw.displays());
       monitors.set(id, m);
-      if (lastDisplays === null) lastDisplays = displaySignature(raw.displays());
       nextPoll = now() + DISPLAY_POLL_MS;
       return name;
     },
