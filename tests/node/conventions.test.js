@@ -205,6 +205,24 @@ test('a power-mode value other than on needs { allowPowerOff: true }', async () 
   });
 });
 
+test('a monitor that sleeps after a confirmed power-off: its calls fail after three tries until it is woken', async () => {
+  await withMonitor(async (m) => {
+    assert.equal(fake.setLies({ sleepsAfterPowerOff: true }), 1);
+    try {
+      await m.set('power-mode', 4, { allowPowerOff: true });
+      fake.clearLog();
+      await assert.rejects(m.get('brightness'), { code: 'ERR_DDC', message: /get brightness/ });
+      assert.equal(fake.log().filter((c) => c.op === 'GetMonitorBrightness').length, 3, 'three tries, no endless retry');
+      fake.setAnswering(0, 1); // the user presses the power button
+      assert.equal((await m.get('brightness')).current, 50);
+      await m.set('power-mode', 1);
+      assert.equal(fake.register(0xd6).current, 1);
+    } finally {
+      fake.setLies(null);
+    }
+  });
+});
+
 test('the module and each monitor are emitters as events.on and events.once take them', async () => {
   fake.reset();
   fake.setPhysicalCount(2);

@@ -25,6 +25,13 @@ const FakeDdcCall = koffi.struct('FakeDdcCall', {
   error: 'uint32_t',
 });
 
+const FakeDdcLies = koffi.struct('FakeDdcLies', {
+  codes: 'const char *',
+  unsupported: 'int32_t',
+  settle_ms: 'uint32_t',
+  sleeps_after_power_off: 'int32_t',
+});
+
 let fake = null;
 function fakeDxva2() {
   if (fake !== null) return fake;
@@ -48,6 +55,7 @@ function fakeDxva2() {
     badHandles: f('int FakeDdc_BadHandleCount()'),
     clearLog: f('void FakeDdc_ClearLog()'),
     nowMs: f('double FakeDdc_NowMs()'),
+    _setLies: lib.func('FakeDdc_SetLies', 'int', ['int', koffi.pointer(FakeDdcLies)]),
     _count: f('int FakeDdc_LogCount()'),
     _entry: lib.func('FakeDdc_LogEntry', 'int', ['int', koffi.out(koffi.pointer(FakeDdcCall))]),
     _getRegister: lib.func('FakeDdc_GetRegister', 'int', ['int', 'int', koffi.out('uint32_t *'), koffi.out('uint32_t *')]),
@@ -64,6 +72,13 @@ function fakeDxva2() {
     }
     return calls;
   };
+  // A monitor that lies: { codes, unsupported, settleMs, sleepsAfterPowerOff }; null: honest again.
+  fake.setLies = (lies, monitor = 0) => fake._setLies(monitor, lies === null ? null : {
+    codes: lies.codes ?? null,
+    unsupported: lies.unsupported ?? 0,
+    settle_ms: lies.settleMs ?? 0,
+    sleeps_after_power_off: lies.sleepsAfterPowerOff ? 1 : 0,
+  });
   fake.register = (code, monitor = 0) => {
     const current = [0];
     const maximum = [0];
