@@ -11,6 +11,9 @@ import os
 import re
 import sys
 
+import fuzz_settings
+import platform_calls
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = "api/api.json"
 LIBRARIES = ("Zonara_API", "Dimora_API")
@@ -795,6 +798,8 @@ def outputs(d):
     files["bindings/dotnet/Monitors/DdcSettingRows.cs"] = csharp_settings(d)
     files["tests/bindings/export_widths.json"] = widths_json(d)
     files["tests/dotnet/host/ExportWidths.cs"] = widths_csharp(d)
+    files["fuzz/sequence_settings.h"] = fuzz_settings.fuzz_settings(d, banner("//"))
+    files.update(platform_calls.outputs(platform_calls.load()))
     return files
 
 
@@ -809,6 +814,11 @@ def main(argv):
         d = load()
     except (DescriptionError, ValueError) as error:
         print(f"{SOURCE}: {error}", file=sys.stderr)
+        return 2
+    try:
+        platform_calls.load()
+    except (platform_calls.PlatformError, ValueError) as error:
+        print(f"{platform_calls.SOURCE}: {error}", file=sys.stderr)
         return 2
     stale = []
     for rel, content in outputs(d).items():

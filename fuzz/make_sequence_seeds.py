@@ -1,14 +1,40 @@
 #!/usr/bin/env python3
 """Writes the sequence fuzzer's seed inputs into sequence_corpus/: one host scenario each, spelled
 with the step numbers of the operation tables (sequence_monitor_operations.cpp,
-sequence_layout_operations.cpp, sequence_world.cpp). Run it again after changing those tables.
+sequence_layout_operations.cpp, sequence_world.cpp, whose lengths it counts) and the fault names of
+api/platform.json. Run it again after changing those tables or the platform calls.
+
+    python3 fuzz/make_sequence_seeds.py          rewrite the seeds
+    python3 fuzz/make_sequence_seeds.py --check  exit 1 when a seed is stale, or when a platform
+                                                 call that can fail is armed by no seed
 
 A scenario is written as the fuzzer reads it: FuzzedDataProvider takes its integers from the end
 of the input, one byte for a choice and four, most significant first, for a full 32-bit value,
 so each seed holds its bytes back to front."""
 import os
+import re
+import sys
 
-MONITOR, LAYOUT, WORLD = 0, 24, 46  # first step number of each group
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "api"))
+import platform_calls  # noqa: E402
+
+
+def steps_in(table_file):
+    """The number of steps in the kOperations table of one of the fuzzer's files."""
+    with open(os.path.join(HERE, table_file), encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"const Operation kOperations\[\] = \{(.*?)\};", text, re.S)
+    body = re.sub(r"//[^\n]*", "", m.group(1))
+    return len([entry for entry in body.split(",") if entry.strip()])
+
+
+# The first step number of each group: the tables one after the other, as the fuzzer numbers them.
+MONITOR = 0
+LAYOUT = MONITOR + steps_in("sequence_monitor_operations.cpp")
+WORLD = LAYOUT + steps_in("sequence_layout_operations.cpp")
+# A fault step picks its operation by its place in the fuzzer's list (sequence_fault_list.h).
+FAULTS = [c.name for c in platform_calls.load().faults()]
 
 INTERESTING = [0, 1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99, 127, 128, 255, 256,
                1920, 1080, 960, 540, 100, -100, 3840, -1920, 1040, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
@@ -40,7 +66,26 @@ def turns(n=8): return [WORLD + 2, n - 1]
 def cursor(index): return [WORLD + 4, index]
 def move(window, d): return [WORLD + 5, window, d & 0xFF]
 def foreground(window): return [WORLD + 6, window]
-def fault(op_index, b=0): return [WORLD + 9, op_index, b]
+ARMED = set()  # the faults some seed arms
+
+
+def fault(name, b=0):
+    """`name` fails once (b: how often and after how many successful calls, as the step reads it)."""
+    ARMED.add(name)
+    return [WORLD + 9, FAULTS.index(name), b]
+
+
+def window_state(window, b): return [WORLD + 13, window, b]
+def move_to_zone(window, slot, zone): return [LAYOUT + 25, 1, window] + i(slot) + i(zone)
+def place_by_name(app, quadrant): return [LAYOUT + 10, app] + i(quadrant)
+def place_by_pid(pid_choice, quadrant): return [LAYOUT + 11, 1, pid_choice] + i(0) + i(quadrant)
+def set_range(k, value): return [MONITOR + 3, k] + i(value)
+def get_range(k): return [MONITOR + 4, k, 1, 1, 1]
+def set_code(k, value): return [MONITOR + 5, k] + i(value)
+def get_code(k): return [MONITOR + 6, k, 1, 1]
+def caps(): return [MONITOR + 11]
+def model_name(): return [MONITOR + 14]
+def display_config(): return [MONITOR + 23]
 def react(z, m): return [WORLD + 10, z, m]
 
 drag = (init_zonara(0, DISPLAY1) + init_zonara(1, DISPLAY2) + set_zonara(0, 1) + set_zonara(1, 3)
@@ -60,8 +105,55 @@ seeds = {
                                       + move(0, 20) + cursor(1) + turns(3) + unhook_all()),
     "enable_twice": drag + enable(1, 3) + event(EV_MOVE_START) + turns() + move(0, -40) + turns()
                     + [LAYOUT + 13] + [LAYOUT + 13],
-    "tracker_faults": fault(17) + enable(0, 1) + fault(18) + enable(0, 1) + fault(21) + enable(0, 1)
-                      + fault(19) + event(EV_MOVE_START) + turns() + unhook_all(),
+    "tracker_faults": (fault("CreateThread") + enable(0, 1) + fault("CreateEventW") + enable(0, 1)
+                       + fault("AddModuleReference") + enable(0, 1) + fault("WaitForSingleObject")
+                       + event(EV_MOVE_START) + turns() + unhook_all()),
+    "hook_faults": (fault("SetWinEventHook") + enable(0, 1) + enable(0, 1) + fault("UnhookWinEvent")
+                    + unhook_all() + fault("SetWindowsHookExW") + [LAYOUT + 17] + [LAYOUT + 18]
+                    + fault("MsgWaitForSingleObject") + react(6, 0) + drag + unhook_all()),
+    "drag_faults": (init_zonara(0, DISPLAY1) + set_zonara(0, 1) + enable(0, 1)
+                    + event(EV_MOVE_START) + fault("GetForegroundWindow") + turns()
+                    + fault("GetWindowRect") + turns() + move(0, 20) + fault("GetCursorPos")
+                    + cursor(1) + turns() + event(EV_MOVE_END) + turns() + unhook_all()),
+    "zone_move_faults": (init_zonara(0, DISPLAY1) + set_zonara(0, 1)
+                         + fault("GetAncestor") + move_to_zone(0, 0, 1)
+                         + window_state(0, 1) + fault("IsIconic") + move_to_zone(0, 0, 2)
+                         + window_state(0, 2) + fault("IsZoomed") + move_to_zone(0, 0, 3)
+                         + window_state(0, 3) + fault("ShowWindow", 4) + move_to_zone(0, 0, 4)
+                         + fault("SetWindowPos") + move_to_zone(1, 0, 1) + move_to_zone(1, 0, 2)
+                         + [LAYOUT + 22] + i(0) + [LAYOUT + 23] + i(0) + i(1) + [1]
+                         + [LAYOUT + 24] + i(200) + i(200) + [0, 4] + [LAYOUT + 26, 1, 1, 1]),
+    "placement_faults": (fault("CreateToolhelp32Snapshot") + place_by_name(GAME, 1)
+                         + fault("Process32FirstW") + place_by_name(GAME, 2)
+                         + fault("Process32NextW") + place_by_name(EDITOR, 3)
+                         + fault("EnumWindows") + place_by_pid(0, 1)
+                         + fault("GetWindowThreadProcessId") + place_by_pid(0, 2)
+                         + fault("GetWindow") + place_by_pid(0, 3)
+                         + fault("IsWindowVisible") + place_by_name(GAME, 4)),
+    "watcher_faults": (init_mccs(0, DISPLAY1) + [MONITOR + 16, GAME] + i(5) + i(0)
+                       + [MONITOR + 21] + i(3) + fault("OpenProcess") + event(EV_FOREGROUND)
+                       + fault("QueryFullProcessImageNameW") + event(EV_FOREGROUND)
+                       + foreground(1) + event(EV_FOREGROUND) + [MONITOR + 22] + free()),
+    "display_faults": (fault("EnumDisplayMonitors") + init_zonara(0, DISPLAY1)
+                       + fault("GetMonitorInfoW") + init_zonara(1, DISPLAY2)
+                       + fault("EnumDisplayDevicesW") + model_name()
+                       + fault("GetDisplayConfigBufferSizes") + display_config()
+                       + fault("QueryDisplayConfig") + display_config()
+                       + fault("HeapAlloc") + display_config()
+                       + fault("GetNumberOfPhysicalMonitorsFromHMONITOR") + init_mccs(0, DISPLAY1)
+                       + fault("GetPhysicalMonitorsFromHMONITOR") + init_mccs(0, DISPLAY2)
+                       + init_mccs(0, DISPLAY1) + free()),
+    "ddc_faults": (init_mccs(0, DISPLAY1)
+                   + fault("SetMonitorBrightness") + set_range(0, 30)
+                   + fault("GetMonitorBrightness") + get_range(0)
+                   + fault("SetMonitorContrast") + set_range(1, 30)
+                   + fault("GetMonitorContrast") + get_range(1)
+                   + fault("SetMonitorRedGreenOrBlueGain") + set_range(2, 30)
+                   + fault("GetMonitorRedGreenOrBlueGain") + get_range(4)
+                   + fault("SetVCPFeature", 4) + [MONITOR + 9, 4] + i(1)
+                   + fault("GetVCPFeatureAndVCPFeatureReply") + get_code(0)
+                   + fault("GetCapabilitiesStringLength") + caps()
+                   + fault("CapabilitiesRequestAndCapabilitiesReply") + caps() + caps() + free()),
     "window_destroyed_mid_drag": (init_zonara(0, DISPLAY1) + set_zonara(0, 1) + enable(0, 1)
                                   + event(EV_MOVE_START) + turns() + move(0, 10) + turns()
                                   + [WORLD + 7, 0] + turns() + event(EV_MOVE_END) + turns()),
@@ -102,8 +194,28 @@ seeds = {
                      + [WORLD + 11, 1] + [MONITOR + 23] + [WORLD + 11, 0x11] + [LAYOUT + 7, 0]),
 }
 
-here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sequence_corpus")
-os.makedirs(here, exist_ok=True)
+corpus = os.path.join(HERE, "sequence_corpus")
+check = "--check" in sys.argv[1:]
+problems = []
 for name, steps in seeds.items():
-    with open(os.path.join(here, name), "wb") as f:
-        f.write(bytes(reversed(steps)))
+    path = os.path.join(corpus, name)
+    data = bytes(reversed(steps))
+    if check:
+        try:
+            with open(path, "rb") as f:
+                current = f.read()
+        except FileNotFoundError:
+            current = None
+        if current != data:
+            problems.append(f"sequence_corpus/{name} is stale: run python3 fuzz/make_sequence_seeds.py")
+    else:
+        os.makedirs(corpus, exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+unarmed = [name for name in FAULTS if name not in ARMED]
+if unarmed:
+    problems.append("platform calls that can fail but no seed arms (add a fault(...) step to a seed "
+                    "in fuzz/make_sequence_seeds.py): " + ", ".join(unarmed))
+for problem in problems:
+    print(problem, file=sys.stderr)
+sys.exit(1 if problems else 0)

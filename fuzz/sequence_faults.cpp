@@ -1,99 +1,62 @@
 #include "sequence_faults.h"
 
-#include <iterator>
-#include <set>
-#include <string>
-#include <vector>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
-#include "sim.h"
+#include "sequence_fault_list.h"
 
 namespace sequence {
 namespace {
 
-std::set<std::string> g_armed;  // operations made to fail during this input
+// Operations made to fail during this input.
+std::array<bool, sim::kOpCount> g_armed{};
 
-// Every platform operation that can fail for reasons outside the caller's control. Releases of
-// handles the library owns (CloseHandle, DestroyPhysicalMonitors, UnhookWindowsHookEx,
-// FreeLibrary) and SetEvent, ResetEvent and ResumeThread on the library's own valid handles do not
-// fail on Windows and are left out: a fault there could only be answered by leaking or retrying.
-// The DDC/CI operations of dxva2, last among them.
-const char* const kDdcOps[] = {
-    "SetMonitorBrightness",
-    "GetMonitorBrightness",
-    "SetMonitorContrast",
-    "GetMonitorContrast",
-    "SetMonitorRedGreenOrBlueGain",
-    "GetMonitorRedGreenOrBlueGain",
-    "SetVCPFeature",
-    "GetVCPFeatureAndVCPFeatureReply",
-    "GetCapabilitiesStringLength",
-    "CapabilitiesRequestAndCapabilitiesReply",
-};
-
-const char* const kPlatformOps[] = {
-    "SetWinEventHook",
-    "UnhookWinEvent",
-    "SetWindowsHookExW",
-    "GetForegroundWindow",
-    "GetCursorPos",
-    "GetWindowRect",
-    "SetWindowPos",
-    "ShowWindow",
-    "EnumWindows",
-    "GetWindowThreadProcessId",
-    "GetWindow",
-    "IsWindowVisible",
-    "EnumDisplayMonitors",
-    "GetMonitorInfoW",
-    "EnumDisplayDevicesW",
-    "GetDisplayConfigBufferSizes",
-    "QueryDisplayConfig",
-    "CreateThread",
-    "CreateEventW",
-    "WaitForSingleObject",
-    "MsgWaitForSingleObject",
-    "AddModuleReference",
-    "HeapAlloc",
-    "CreateToolhelp32Snapshot",
-    "Process32FirstW",
-    "Process32NextW",
-    "OpenProcess",
-    "QueryFullProcessImageNameW",
-    "GetNumberOfPhysicalMonitorsFromHMONITOR",
-    "GetPhysicalMonitorsFromHMONITOR",
-};
-
-std::vector<const char*> Concatenated() {
-  std::vector<const char*> ops(std::begin(kPlatformOps), std::end(kPlatformOps));
-  ops.insert(ops.end(), std::begin(kDdcOps), std::end(kDdcOps));
-  return ops;
+// The list is the description's; a call listed as able to fail that the simulator cannot fail
+// would be armed in vain.
+constexpr bool ListIsTheDescriptions() {
+  for (sim::Op op : kFaultOps)
+    if (!sim::CanFail(op)) return false;
+  return true;
 }
+static_assert(ListIsTheDescriptions());
+static_assert(kDdcFaultCount <= std::size(kFaultOps));
 
 }  // namespace
 
-std::span<const char* const> FaultOps() {
-  static const std::vector<const char*> ops = Concatenated();
-  return ops;
+std::span<const sim::Op> FaultOps() { return kFaultOps; }
+
+std::span<const sim::Op> DdcOps() {
+  return std::span<const sim::Op>(kFaultOps).last(kDdcFaultCount);
 }
 
-std::span<const char* const> DdcOps() { return kDdcOps; }
+bool IsDdcOp(sim::Op op) {
+  for (sim::Op ddc : DdcOps())
+    if (ddc == op) return true;
+  return false;
+}
 
-void ArmFault(const char* op, int count, int skip) {
-  g_armed.insert(op);
+void ArmFault(sim::Op op, int count, int skip) {
+  g_armed[static_cast<std::size_t>(op)] = true;
+  // The corpus check (SEQUENCE_FUZZ_ARMED) lists every fault an input arms.
+  static const bool list = std::getenv("SEQUENCE_FUZZ_ARMED") != nullptr;
+  if (list)
+    std::printf("armed %.*s\n", static_cast<int>(sim::NameOf(op).size()), sim::NameOf(op).data());
   if (skip == 0)
     sim::FailNext(op, count);
   else
     sim::FailAfter(op, skip, count);
 }
 
-bool Armed(std::initializer_list<const char*> ops) {
-  for (const char* op : ops)
-    if (g_armed.count(op)) return true;
+bool Armed(std::initializer_list<sim::OpName> ops) {
+  for (sim::OpName op : ops)
+    if (g_armed[static_cast<std::size_t>(op.op)]) return true;
   return false;
 }
 
-bool Armed(const char* op) { return g_armed.count(op) != 0; }
+bool Armed(sim::OpName op) { return g_armed[static_cast<std::size_t>(op.op)]; }
 
-void ResetFaults() { g_armed.clear(); }
+void ResetFaults() { g_armed.fill(false); }
 
 }  // namespace sequence

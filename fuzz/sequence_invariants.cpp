@@ -15,7 +15,7 @@ namespace sequence {
 namespace {
 
 struct AllowedWrite {
-  std::string op;
+  sim::Op op;
   int64_t handle;
   int64_t code;                 // code or gain type; -1 for SetMonitorBrightness/Contrast
   std::vector<int64_t> values;  // any of these
@@ -28,28 +28,24 @@ int64_t Num(plat::Handle handle) {
   return static_cast<int64_t>(reinterpret_cast<uintptr_t>(handle));
 }
 
-bool IsDdcOp(const std::string& op) {
-  static const std::set<std::string> ops(DdcOps().begin(), DdcOps().end());
-  return ops.count(op) != 0;
-}
-
-bool IsWrite(const std::string& op) {
-  return op == "SetVCPFeature" || op == "SetMonitorBrightness" || op == "SetMonitorContrast" ||
-         op == "SetMonitorRedGreenOrBlueGain";
+bool IsWrite(sim::Op op) {
+  return op == sim::Op::SetVCPFeature || op == sim::Op::SetMonitorBrightness ||
+         op == sim::Op::SetMonitorContrast || op == sim::Op::SetMonitorRedGreenOrBlueGain;
 }
 
 void CheckWrites() {
   for (const sim::Call& call : sim::Log()) {
-    if (g_verbose && (IsDdcOp(call.op) || call.op == "SetWindowPos"))
+    if (g_verbose && (IsDdcOp(call.id) || call.id == sim::Op::SetWindowPos))
       Trace("  %s", sim::ToString(call).c_str());
-    if (!IsWrite(call.op)) continue;
+    if (!IsWrite(call.id)) continue;
     const int64_t handle = call.args.at(0);
-    const bool has_code = call.op == "SetVCPFeature" || call.op == "SetMonitorRedGreenOrBlueGain";
+    const bool has_code =
+        call.id == sim::Op::SetVCPFeature || call.id == sim::Op::SetMonitorRedGreenOrBlueGain;
     const int64_t code = has_code ? call.args.at(1) : -1;
     const int64_t value = call.args.back();
     bool matched = false;
     for (AllowedWrite& a : g_allowed) {
-      if (a.used || a.op != call.op || a.handle != handle || a.code != code) continue;
+      if (a.used || a.op != call.id || a.handle != handle || a.code != code) continue;
       bool value_ok = a.values.empty();
       for (int64_t v : a.values)
         value_ok = value_ok || static_cast<uint32_t>(v) == static_cast<uint32_t>(value);
@@ -64,14 +60,14 @@ void CheckWrites() {
 
 }  // namespace
 
-void Allow(const char* op, plat::Handle monitor, int64_t code, std::vector<int64_t> values) {
+void Allow(sim::OpName op, plat::Handle monitor, int64_t code, std::vector<int64_t> values) {
   if (monitor == nullptr) return;
-  g_allowed.push_back({op, Num(monitor), code, std::move(values)});
+  g_allowed.push_back({op.op, Num(monitor), code, std::move(values)});
 }
 
 int DdcCallsSince(size_t first) {
   int n = 0;
-  for (const sim::Call& call : sim::LogFrom(first)) n += IsDdcOp(call.op) ? 1 : 0;
+  for (const sim::Call& call : sim::LogFrom(first)) n += IsDdcOp(call.id) ? 1 : 0;
   return n;
 }
 
@@ -79,7 +75,7 @@ bool MonitorClean(plat::Handle monitor) {
   if (monitor == nullptr) return false;
   const int index = sim::DdcIndexOf(monitor);
   if (index < 0 || sim::Ddc(index).unresponsive) return false;
-  for (const char* op : DdcOps())
+  for (sim::Op op : DdcOps())
     if (Armed(op)) return false;
   return true;
 }

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "platform.h"
+#include "sim.h"
 
 namespace sequence {
 
 // A write the step may make: on that monitor, with that code (-1 for the brightness and contrast
 // calls, the gain type for the gain call), with any of the values (any value when empty).
-void Allow(const char* op, plat::Handle monitor, int64_t code, std::vector<int64_t> values);
+void Allow(sim::OpName op, plat::Handle monitor, int64_t code, std::vector<int64_t> values);
 
 // The bound monitor answers and no DDC/CI fault was armed: the exports must succeed.
 bool MonitorClean(plat::Handle monitor);

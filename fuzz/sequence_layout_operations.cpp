@@ -1,4 +1,7 @@
 // The layout library's steps.
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <set>
 
 #include "layout/layout_state.h"
@@ -9,6 +12,7 @@
 #include "sequence_operations.h"
 #include "sequence_report.h"
 #include "sequence_world.h"
+#include "sim.h"
 
 namespace sequence {
 namespace {
@@ -161,6 +165,93 @@ void UnhookInput(Input&) {
   hooked = false;
 }
 
+// The zones of a slot, as the header documents them: 0 to 4, none for a slot never registered.
+void ZoneCount(Input& in) {
+  const int32_t slot = in.Int();
+  Trace("Zonara_GetZoneCount(%d)", slot);
+  const int32_t count = Zonara_GetZoneCount(slot);
+  if (count < 0 || count > 4) Fail("Zonara_GetZoneCount(%d) gave %d zones", slot, count);
+  if (count != 0 && (!zonara::ValidSlot(slot) || !g_registered.count(slot)))
+    Fail("zones for slot %d that was never registered", slot);
+}
+
+void ZoneRect(Input& in) {
+  const int32_t slot = in.Int(), zone = in.Int();
+  const bool out = in.Flag();
+  Trace("Zonara_GetZoneRect(%d, %d, %s)", slot, zone, out ? "out" : "null");
+  const ZonaraRect untouched{-7, -7, -7, -7};
+  ZonaraRect r = untouched;
+  const int32_t result = Zonara_GetZoneRect(slot, zone, out ? &r : nullptr);
+  const int32_t count = Zonara_GetZoneCount(slot);
+  if (result != 0 && result != 1) Fail("Zonara_GetZoneRect returned %d", result);
+  if (result == 1 && (!out || zone < 1 || zone > count))
+    Fail("Zonara_GetZoneRect gave zone %d of %d", zone, count);
+  if (result == 0 && std::memcmp(&r, &untouched, sizeof r) != 0)
+    Fail("Zonara_GetZoneRect wrote its output and failed");
+}
+
+void ZoneCodeAt(Input& in) {
+  static const int32_t kCapacities[] = {0, 1, 3, 4, 5, 8};
+  const int32_t x = in.Int(), y = in.Int();
+  const bool null_buffer = in.Flag();
+  const int32_t capacity = in.Pick(kCapacities);
+  Trace("Zonara_GetZoneCodeAt(%d, %d, %s, %d)", x, y, null_buffer ? "null" : "buffer", capacity);
+  // A heap buffer of exactly its capacity, filled with a mark: a unit written past it or on a
+  // refusal shows.
+  const auto units = static_cast<std::size_t>(capacity);
+  std::unique_ptr<zonara_char16[]> buffer(units ? new zonara_char16[units] : nullptr);
+  for (std::size_t i = 0; i < units; ++i) buffer[i] = u'#';
+  const int32_t result = Zonara_GetZoneCodeAt(x, y, null_buffer ? nullptr : buffer.get(), capacity);
+  if (result != 0 && result != 3 && result != 4 && result != -4 && result != -5)
+    Fail("Zonara_GetZoneCodeAt returned %d", result);
+  if (result > 0 && (null_buffer || result >= capacity))
+    Fail("Zonara_GetZoneCodeAt wrote %d units into %d", result, capacity);
+  if (result < 0 && !null_buffer && -result <= capacity)
+    Fail("Zonara_GetZoneCodeAt asked for %d units with %d given", -result, capacity);
+  if (result <= 0 && !null_buffer) {
+    for (std::size_t i = 0; i < units; ++i)
+      if (buffer[i] != u'#') Fail("Zonara_GetZoneCodeAt wrote its buffer and gave %d", result);
+  }
+  if (result > 0) {
+    if (buffer[static_cast<std::size_t>(result)] != u'\0') Fail("a zone code without its NUL");
+    for (int32_t i = 0; i < result; ++i)
+      if (buffer[static_cast<std::size_t>(i)] < u'0' || buffer[static_cast<std::size_t>(i)] > u'9')
+        Fail("a zone code that is not digits");
+    if (!g_registered.count(buffer[0] - u'0'))
+      Fail("a zone code of slot %c, never registered", static_cast<char>(buffer[0]));
+  }
+}
+
+void MoveToZone(Input& in) {
+  const plat::Window window = in.Flag() ? PickWindow(in) : reinterpret_cast<plat::Window>(0x4242);
+  const int32_t slot = in.Int(), zone = in.Int();
+  Trace("Zonara_MoveWindowToZone(%p, %d, %d)", static_cast<void*>(window), slot, zone);
+  ZonaraRect expected{};
+  const bool zone_exists = Zonara_GetZoneRect(slot, zone, &expected) == 1;
+  const int32_t result = Zonara_MoveWindowToZone(window, slot, zone);
+  if (result != 0 && result != 1) Fail("Zonara_MoveWindowToZone returned %d", result);
+  if (result == 1) {
+    const plat::Rect r = sim::WindowRect(window);
+    if (!zone_exists || r.left != expected.left || r.top != expected.top ||
+        r.right != expected.right || r.bottom != expected.bottom)
+      Fail("Zonara_MoveWindowToZone left the window off its zone");
+  }
+}
+
+void LastDrop(Input& in) {
+  const bool pw = in.Flag(), ps = in.Flag(), pz = in.Flag();
+  Trace("Zonara_GetLastDrop(%d%d%d)", pw, ps, pz);
+  void* window = reinterpret_cast<void*>(0x77);
+  int32_t slot = -7, zone = -7;
+  const int32_t result =
+      Zonara_GetLastDrop(pw ? &window : nullptr, ps ? &slot : nullptr, pz ? &zone : nullptr);
+  if (result != 0 && result != 1) Fail("Zonara_GetLastDrop returned %d", result);
+  if (result == 0 && (window != reinterpret_cast<void*>(0x77) || slot != -7 || zone != -7))
+    Fail("Zonara_GetLastDrop wrote its outputs and answered 0");
+  if (result == 1 && ((ps && !zonara::ValidSlot(slot)) || (pz && (zone < 1 || zone > 4))))
+    Fail("Zonara_GetLastDrop gave slot %d zone %d", slot, zone);
+}
+
 const Operation kOperations[] = {
     SetTemplate<0>,      // 0
     SetTemplate<1>,      // 1
@@ -184,6 +275,11 @@ const Operation kOperations[] = {
     HookInput<2>,        // 19
     UnhookInput<true>,   // 20
     UnhookInput<false>,  // 21
+    ZoneCount,           // 22
+    ZoneRect,            // 23
+    ZoneCodeAt,          // 24
+    MoveToZone,          // 25
+    LastDrop,            // 26
 };
 
 }  // namespace

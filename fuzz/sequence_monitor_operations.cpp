@@ -1,7 +1,5 @@
 // The monitor library's steps. Each reads the bound monitor and the log's length before it takes
 // its arguments, so that what it checks is what its own call did.
-#include <cstring>
-
 #include "monitor/monitor_context.h"
 #include "sequence_apis.h"
 #include "sequence_faults.h"
@@ -9,6 +7,7 @@
 #include "sequence_invariants.h"
 #include "sequence_operations.h"
 #include "sequence_report.h"
+#include "sequence_settings.h"
 #include "sim.h"
 
 namespace sequence {
@@ -18,62 +17,6 @@ namespace {
 struct Before {
   plat::Handle monitor = dimora::PrimaryMonitor();
   size_t log_before = sim::LogSize();
-};
-
-struct RangeSetting {
-  const char* name;
-  bool (*set)(uint32_t);
-  bool (*get)(uint32_t*, uint32_t*, uint32_t*);
-  const char* set_op;
-  int64_t gain;  // -1: no gain type
-};
-const RangeSetting kRangeSettings[] = {
-    {"Brightness", Monitor_SET_Brightness, Monitor_GET_Brightness, "SetMonitorBrightness", -1},
-    {"Contrast", Monitor_SET_Contrast, Monitor_GET_Contrast, "SetMonitorContrast", -1},
-    {"Rgain", Monitor_SET_Rgain, Monitor_GET_Rgain, "SetMonitorRedGreenOrBlueGain", 0},
-    {"Ggain", Monitor_SET_Ggain, Monitor_GET_Ggain, "SetMonitorRedGreenOrBlueGain", 1},
-    {"Bgain", Monitor_SET_Bgain, Monitor_GET_Bgain, "SetMonitorRedGreenOrBlueGain", 2},
-};
-
-struct CodeSetting {
-  const char* name;
-  uint8_t code;
-  bool (*set)(uint32_t);              // null: read-only
-  bool (*get)(uint32_t*, uint32_t*);  // null: write-only
-};
-bool FactoryReset(uint32_t) { return Monitor_Set_FactoryReset(); }
-const CodeSetting kCodeSettings[] = {
-    {"Saturation", 0x8A, Monitor_SET_Saturation, Monitor_GET_Saturation},
-    {"SPK_Volume", 0x62, Monitor_SET_SPK_Volume, Monitor_GET_SPK_Volume},
-    {"FactoryReset", 0x04, FactoryReset, nullptr},
-    {"PowerModeControl", 0xD6, Monitor_Set_PowerModeControl, nullptr},
-    {"DisplayMode", 0xE2, Monitor_Set_DisplayMode, Monitor_GET_DisplayMode},
-    {"BlackBoost", 0xE5, Monitor_Set_BlackBoost, Monitor_GET_BlackBoost},
-    {"SupportDisplayMode", 0xE3, nullptr, Monitor_Query_SupportDisplayMode},
-    {"ModelCategory", 0xE4, nullptr, Monitor_Query_ModelCategory},
-};
-
-struct PagedSetting {
-  const char* name;
-  uint8_t selector, item, data;
-  bool (*set)(uint32_t);  // null: read-only
-  bool (*get)(uint32_t*, uint32_t*);
-  uint8_t dimora::MonitorContext::*gate;
-};
-const PagedSetting kPagedSettings[] = {
-    {"KeyLock", 0xE0, 0, 0xE1, Monitor_Set_KeyLock, Monitor_GET_KeyLock,
-     &dimora::MonitorContext::supports_key_lock},
-    {"PowerKey", 0xE0, 1, 0xE1, Monitor_Set_PowerKey, Monitor_GET_PowerKey,
-     &dimora::MonitorContext::supports_power_key},
-    {"PowerIndicator", 0xE0, 2, 0xE1, Monitor_Set_PowerIndicator, Monitor_GET_PowerIndicator,
-     &dimora::MonitorContext::supports_power_indicator},
-    {"SN_number", 0xE0, 3, 0xE1, nullptr, Monitor_GET_SN_number, nullptr},
-    {"OD", 0xE0, 4, 0xE1, Monitor_Set_OD, Monitor_GET_OD, nullptr},
-    {"RefreshRate", 0xE0, 5, 0xE1, Monitor_Set_RefreshRate, Monitor_GET_RefreshRate, nullptr},
-    {"AimType", 0xE0, 6, 0xE1, Monitor_Set_AimType, Monitor_GET_AimType, nullptr},
-    {"BlueLight", 0xE7, 0, 0xE8, Monitor_Set_BlueLight, Monitor_GET_BlueLight, nullptr},
-    {"Gamma", 0xE7, 1, 0xE8, Monitor_Set_Gamma, Monitor_GET_Gamma, nullptr},
-    {"ColorTemp", 0xE7, 2, 0xE8, Monitor_Set_ColorTemp, Monitor_GET_ColorTemp, nullptr},
 };
 
 // Output pointers: null or a value to be overwritten.
@@ -109,11 +52,11 @@ void SetRange(Input& in) {
   const Before b;
   const RangeSetting& s = in.Pick(kRangeSettings);
   const uint32_t value = in.U32();
-  Trace("Monitor_SET_%s(%u)", s.name, value);
+  Trace("%s(%u)", s.set_name, value);
   Allow(s.set_op, b.monitor, s.gain, {value});
   const bool ok = s.set(value);
-  CheckUnbound(b.monitor, b.log_before, ok, s.name);
-  if (MonitorClean(b.monitor) && !ok) Fail("Monitor_SET_%s failed on a clean monitor", s.name);
+  CheckUnbound(b.monitor, b.log_before, ok, s.set_name);
+  if (MonitorClean(b.monitor) && !ok) Fail("%s failed on a clean monitor", s.set_name);
 }
 
 void GetRange(Input& in) {
@@ -123,16 +66,16 @@ void GetRange(Input& in) {
   uint32_t* pmn = Out(in, mn);
   uint32_t* pcur = Out(in, cur);
   uint32_t* pmx = Out(in, mx);
-  Trace("Monitor_GET_%s(%d%d%d)", s.name, pmn != nullptr, pcur != nullptr, pmx != nullptr);
+  Trace("%s(%d%d%d)", s.get_name, pmn != nullptr, pcur != nullptr, pmx != nullptr);
   const bool ok = s.get(pmn, pcur, pmx);
-  CheckUnbound(b.monitor, b.log_before, ok, s.name);
-  if (MonitorClean(b.monitor) && !ok) Fail("Monitor_GET_%s failed on a clean monitor", s.name);
+  CheckUnbound(b.monitor, b.log_before, ok, s.get_name);
+  if (MonitorClean(b.monitor) && !ok) Fail("%s failed on a clean monitor", s.get_name);
   if (ok) {
     const sim::DdcMonitor& m = sim::Ddc(sim::DdcIndexOf(b.monitor));
-    const bool brightness = std::strcmp(s.set_op, "SetMonitorBrightness") == 0;
+    const bool brightness = s.set_op == sim::Op::SetMonitorBrightness;
     const uint32_t* v = s.gain < 0 ? (brightness ? m.brightness : m.contrast) : m.gain[s.gain];
     if ((pmn && mn != v[0]) || (pcur && cur != v[1]) || (pmx && mx != v[2]))
-      Fail("Monitor_GET_%s gave values the monitor does not hold", s.name);
+      Fail("%s gave values the monitor does not hold", s.get_name);
   }
 }
 
@@ -141,11 +84,11 @@ void SetCode(Input& in) {
   const CodeSetting& s = in.Pick(kCodeSettings);
   const uint32_t value = in.U32();
   if (s.set == nullptr) return;
-  Trace("Monitor_Set_%s(%u)", s.name, value);
-  Allow("SetVCPFeature", b.monitor, s.code, {s.code == 0x04 ? 1 : value});
+  Trace("%s(%u)", s.set_name, value);
+  Allow("SetVCPFeature", b.monitor, s.code, {s.fixed ? s.value : value});
   const bool ok = s.set(value);
-  CheckUnbound(b.monitor, b.log_before, ok, s.name);
-  if (MonitorClean(b.monitor) && !ok) Fail("Monitor_Set_%s failed on a clean monitor", s.name);
+  CheckUnbound(b.monitor, b.log_before, ok, s.set_name);
+  if (MonitorClean(b.monitor) && !ok) Fail("%s failed on a clean monitor", s.set_name);
 }
 
 void GetCode(Input& in) {
@@ -155,14 +98,14 @@ void GetCode(Input& in) {
   uint32_t cur, mx;
   uint32_t* pcur = Out(in, cur);
   uint32_t* pmx = Out(in, mx);
-  Trace("Monitor_GET_%s(%d%d)", s.name, pcur != nullptr, pmx != nullptr);
+  Trace("%s(%d%d)", s.get_name, pcur != nullptr, pmx != nullptr);
   const bool ok = s.get(pcur, pmx);
-  CheckUnbound(b.monitor, b.log_before, ok, s.name);
-  if (MonitorClean(b.monitor) && !ok) Fail("Monitor_GET_%s failed on a clean monitor", s.name);
+  CheckUnbound(b.monitor, b.log_before, ok, s.get_name);
+  if (MonitorClean(b.monitor) && !ok) Fail("%s failed on a clean monitor", s.get_name);
   if (ok) {
     const auto v = sim::Ddc(sim::DdcIndexOf(b.monitor)).vcp[s.code];
     if ((pcur && cur != v.first) || (pmx && mx != v.second))
-      Fail("Monitor_GET_%s gave values the monitor does not hold", s.name);
+      Fail("%s gave values the monitor does not hold", s.get_name);
   }
 }
 
@@ -205,12 +148,12 @@ void SetPaged(Input& in) {
   const PagedSetting& s = in.Pick(kPagedSettings);
   const uint32_t value = in.U32();
   if (s.set == nullptr) return;
-  Trace("Monitor_Set_%s(%u)", s.name, value);
+  Trace("%s(%u)", s.set_name, value);
   Allow("SetVCPFeature", b.monitor, s.selector, {s.item});
   Allow("SetVCPFeature", b.monitor, s.data, {value});
   const bool ok = s.set(value);
-  CheckUnbound(b.monitor, b.log_before, ok, s.name);
-  if (MonitorClean(b.monitor) && !ok) Fail("Monitor_Set_%s failed on a clean monitor", s.name);
+  CheckUnbound(b.monitor, b.log_before, ok, s.set_name);
+  if (MonitorClean(b.monitor) && !ok) Fail("%s failed on a clean monitor", s.set_name);
 }
 
 void GetPaged(Input& in) {
@@ -221,15 +164,15 @@ void GetPaged(Input& in) {
   uint32_t* pcur = Out(in, cur);
   uint32_t* pmx = Out(in, mx);
   const bool gated = s.gate != nullptr && c.*s.gate == 0;
-  Trace("Monitor_GET_%s(%d%d)%s", s.name, pcur != nullptr, pmx != nullptr, gated ? " gated" : "");
+  Trace("%s(%d%d)%s", s.get_name, pcur != nullptr, pmx != nullptr, gated ? " gated" : "");
   Allow("SetVCPFeature", b.monitor, s.selector, {s.item});
   const bool ok = s.get(pcur, pmx);
-  CheckUnbound(b.monitor, b.log_before, ok, s.name);
+  CheckUnbound(b.monitor, b.log_before, ok, s.get_name);
   if (gated) {
     if (ok || DdcCallsSince(b.log_before) != 0 || (pcur && cur != 0) || (pmx && mx != 0))
-      Fail("Monitor_GET_%s behind a closed gate answered or talked to the monitor", s.name);
+      Fail("%s behind a closed gate answered or talked to the monitor", s.get_name);
   } else if (MonitorClean(b.monitor) && !ok) {
-    Fail("Monitor_GET_%s failed on a clean monitor", s.name);
+    Fail("%s failed on a clean monitor", s.get_name);
   }
 }
 

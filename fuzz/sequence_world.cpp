@@ -1,6 +1,7 @@
 #include "sequence_world.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "layout/tracker.h"
@@ -21,12 +22,6 @@ struct Desk {
 };
 Desk g_desk;
 zonara::TrackerLocal g_local;  // the host thread's own tracker passes
-
-plat::Window PickWindow(Input& in) {
-  const uint8_t b = in.Byte();
-  if (b % 8 == 7 || g_desk.windows.empty()) return nullptr;
-  return g_desk.windows[b % g_desk.windows.size()];
-}
 
 void HookEvent(Input& in) {
   static const uint32_t kEvents[] = {plat::kEventSystemForeground,
@@ -121,6 +116,22 @@ void DestroyWindow(Input& in) {
   if (window != nullptr) sim::DestroyWindow(window);
 }
 
+// A window minimized, maximized, restored, made a child or hidden, as its program may do at any
+// time: what Zonara_MoveWindowToZone asks of a window before it moves it.
+void WindowState(Input& in) {
+  const plat::Window window = PickWindow(in);
+  const uint8_t b = in.Byte();
+  Trace("window %p: minimized %d maximized %d child %d visible %d", static_cast<void*>(window),
+        b & 1, (b >> 1) & 1, (b >> 2) & 1, !((b >> 3) & 1));
+  if (window == nullptr) return;
+  sim::EditWindow(window, [b](sim::SimWindow& w) {
+    w.minimized = (b & 1) != 0;
+    w.maximized = (b & 2) != 0;
+    w.child = (b & 4) != 0;
+    w.visible = (b & 8) == 0;
+  });
+}
+
 void SilentMonitor(Input& in) {
   const int ddc = static_cast<int>(in.Below(g_desk.ddc_count));
   const bool silent = in.Flag();
@@ -129,12 +140,12 @@ void SilentMonitor(Input& in) {
 }
 
 void Fault(Input& in) {
-  const char* op_name = FaultOps()[in.Below(FaultOps().size())];
+  const sim::Op op = FaultOps()[in.Below(static_cast<uint32_t>(FaultOps().size()))];
   const uint8_t b = in.Byte();
   const int count = (b & 3) == 3 ? -1 : 1 + (b & 3);
   const int skip = (b >> 2) & 3;
-  Trace("fault: %s fails %d times after %d", op_name, count, skip);
-  ArmFault(op_name, count, skip);
+  Trace("fault: %s fails %d times after %d", std::string(sim::NameOf(op)).c_str(), count, skip);
+  ArmFault(op, count, skip);
 }
 
 void React(Input& in) {
@@ -187,9 +198,16 @@ const Operation kOperations[] = {
     React,           // 10
     Topology,        // 11
     Capabilities,    // 12
+    WindowState,     // 13
 };
 
 }  // namespace
+
+plat::Window PickWindow(Input& in) {
+  const uint8_t b = in.Byte();
+  if (b % 8 == 7 || g_desk.windows.empty()) return nullptr;
+  return g_desk.windows[b % g_desk.windows.size()];
+}
 
 void ResetWorld() {
   g_desk = Desk{};

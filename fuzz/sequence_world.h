@@ -19,6 +19,8 @@ inline constexpr plat::Rect kRightWork{1920, 0, 3840, 1040};
 void ResetWorld();
 // How many DDC/CI monitors the desktop has.
 int DdcCount();
+// One of the desktop's windows (some destroyed since, perhaps), or null.
+plat::Window PickWindow(Input& in);
 
 std::span<const Operation> WorldOperations();
 

@@ -145,12 +145,23 @@ inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
 inline constexpr uint32_t kMcRedGain = 0;
 inline constexpr uint32_t kMcGreenGain = 1;
 inline constexpr uint32_t kMcBlueGain = 2;
+inline constexpr uint32_t kWaitMessage = 1;  // WAIT_OBJECT_0 + 1: a message arrived
+
+// A slim reader/writer lock used exclusively; storage is one pointer, zero when unlocked.
+struct LockWord {
+  void* word = nullptr;
+};
+
+// The platform calls, one function each (api/platform.json says which of them can fail).
+// BEGIN generated from api/platform.json by api/generate.py; do not edit this part.
 
 // ---- windows, hooks, input (user32) ----
+// No module, all processes and threads.
 WinEventHook SetWinEventHook(uint32_t event_min, uint32_t event_max, WinEventProc proc,
-                             uint32_t flags);  // no module, all processes and threads
+                             uint32_t flags);
 bool UnhookWinEvent(WinEventHook hook);
-Hook SetWindowsHookExW(int32_t id, LowLevelHookProc proc);  // no module, all threads
+// No module, all threads.
+Hook SetWindowsHookExW(int32_t id, LowLevelHookProc proc);
 bool UnhookWindowsHookEx(Hook hook);
 Window GetForegroundWindow();
 bool GetCursorPos(Point* point);
@@ -162,17 +173,20 @@ bool EnumWindows(WindowEnumProc proc, intptr_t data);
 uint32_t GetWindowThreadProcessId(Window window, uint32_t* process_id);
 Window GetWindow(Window window, uint32_t command);
 bool IsWindowVisible(Window window);
-// GetAncestor: with kGaRoot, the top-level window a window belongs to (itself for a top-level
-// window); null for a window that does not exist.
+// With kGaRoot, the top-level window a window belongs to (itself for a top-level window); null for
+// a window that does not exist.
 Window GetAncestor(Window window, uint32_t flags);
-bool IsIconic(Window window);  // minimized
-bool IsZoomed(Window window);  // maximized
+// Minimized.
+bool IsIconic(Window window);
+// Maximized.
+bool IsZoomed(Window window);
 // Handles messages sent to this thread by other threads (PeekMessageW with PM_NOREMOVE |
 // PM_QS_SENDMESSAGE) without taking any posted message off the queue.
 void PeekSentMessages();
 
 // ---- displays (user32) ----
-bool EnumDisplayMonitors(MonitorEnumProc proc, intptr_t data);  // no DC, no clip rectangle
+// No DC, no clip rectangle.
+bool EnumDisplayMonitors(MonitorEnumProc proc, intptr_t data);
 bool GetMonitorInfoW(Monitor monitor, MonitorInfoEx* info);
 bool EnumDisplayDevicesW(const char16_t* device, uint32_t index, DisplayDevice* device_out,
                          uint32_t flags);
@@ -188,30 +202,24 @@ uint32_t SuspendThread(Handle thread);
 bool CloseHandle(Handle handle);
 void Sleep(uint32_t milliseconds);
 uint32_t GetCurrentThreadId();
-uint64_t GetTickCount64();  // milliseconds since an arbitrary start
+// Milliseconds since an arbitrary start.
+uint64_t GetTickCount64();
 Handle CreateEventW(bool manual_reset, bool initially_set);
 bool SetEvent(Handle event);
 bool ResetEvent(Handle event);
 uint32_t WaitForSingleObject(Handle handle, uint32_t milliseconds);
 // MsgWaitForMultipleObjects on one handle, waking for messages sent to this thread.
 uint32_t MsgWaitForSingleObject(Handle handle, uint32_t milliseconds);
-inline constexpr uint32_t kWaitMessage = 1;  // WAIT_OBJECT_0 + 1: a message arrived
-
-// A slim reader/writer lock used exclusively; storage is one pointer, zero when unlocked.
-struct LockWord {
-  void* word = nullptr;
-};
 void AcquireSRWLockExclusive(LockWord* lock);
 void ReleaseSRWLockExclusive(LockWord* lock);
-
 // The module that contains the code at `address`, with its reference count raised
 // (GetModuleHandleExW with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS); null on failure.
 Module AddModuleReference(const void* address);
-// FreeLibrary: drops a module reference taken by AddModuleReference.
+// Drops a module reference taken by AddModuleReference.
 bool FreeLibrary(Module module);
-// FreeLibraryAndExitThread: drops a module reference and ends the calling thread. It does not
-// return on Windows; the simulated platform records the release and returns, so a caller returns
-// from its thread procedure right after it.
+// Drops a module reference and ends the calling thread. It does not return on Windows; the
+// simulated platform records the release and returns, so a caller returns from its thread procedure
+// right after it.
 void FreeLibraryAndExitThread(Module module, uint32_t exit_code);
 
 // ---- process heap (kernel32) ----
@@ -243,5 +251,7 @@ bool GetVCPFeatureAndVCPFeatureReply(Handle monitor, uint8_t code, uint32_t* cod
                                      uint32_t* current, uint32_t* maximum);
 bool GetCapabilitiesStringLength(Handle monitor, uint32_t* length);
 bool CapabilitiesRequestAndCapabilitiesReply(Handle monitor, char* buffer, uint32_t length);
+
+// END generated part
 
 }  // namespace plat

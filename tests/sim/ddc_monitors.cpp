@@ -121,7 +121,7 @@ bool DestroyPhysicalMonitors(uint32_t count, PhysicalMonitor* monitors) {
 
 namespace {
 
-bool SetTriple(const char* op, Handle monitor, uint32_t value,
+bool SetTriple(sim::OpName op, Handle monitor, uint32_t value,
                uint32_t* (*field)(sim::DdcMonitor&)) {
   Lock lock(W().mu);
   if (Record(op, {H(monitor), value})) return false;
@@ -133,7 +133,7 @@ bool SetTriple(const char* op, Handle monitor, uint32_t value,
   return true;
 }
 
-bool GetTriple(const char* op, Handle monitor, uint32_t* minimum, uint32_t* current,
+bool GetTriple(sim::OpName op, Handle monitor, uint32_t* minimum, uint32_t* current,
                uint32_t* maximum, uint32_t* (*field)(sim::DdcMonitor&)) {
   Lock lock(W().mu);
   if (Record(op, {H(monitor)})) return false;

@@ -306,7 +306,7 @@ Handle CreateToolhelp32Snapshot(uint32_t flags, uint32_t process_id) {
 
 namespace {
 
-bool NextProcess(const char* op, Handle snapshot, ProcessEntry* entry, bool first) {
+bool NextProcess(sim::OpName op, Handle snapshot, ProcessEntry* entry, bool first) {
   Lock lock(W().mu);
   if (Record(op, {H(snapshot), entry ? entry->size : 0})) return false;
   Use(op, snapshot);

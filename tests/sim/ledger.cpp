@@ -18,23 +18,24 @@ bool IsReleased(const void* handle) {
 }
 
 // A call that takes a handle the platform issued earlier: it must not have been released.
-void Use(const char* op, const void* handle) {
+void Use(OpName op, const void* handle) {
   if (handle == nullptr || !IsReleased(handle)) return;
-  W().violations.push_back(std::string(op) + " received " +
+  W().violations.push_back(std::string(NameOf(op.op)) + " received " +
                            W().ledger[reinterpret_cast<uintptr_t>(handle)].kind + " " +
                            Hex(handle) + ", already released");
 }
 
 // A release must name a handle that is open; true when it does.
-bool CheckRelease(const char* op, const void* handle) {
+bool CheckRelease(OpName name, const void* handle) {
+  const std::string op(NameOf(name.op));
   if (handle == nullptr) return false;
   auto it = W().ledger.find(reinterpret_cast<uintptr_t>(handle));
   if (it == W().ledger.end()) {
-    W().violations.push_back(std::string(op) + " of " + Hex(handle) + ", never issued");
+    W().violations.push_back(op + " of " + Hex(handle) + ", never issued");
     return false;
   }
   if (it->second.released >= it->second.issued) {
-    W().violations.push_back(std::string(op) + " of " + it->second.kind + " " + Hex(handle) +
+    W().violations.push_back(op + " of " + it->second.kind + " " + Hex(handle) +
                              ", already released");
     return false;
   }

@@ -361,7 +361,7 @@ uint32_t Wait(Handle handle, uint32_t milliseconds, bool wake_on_message) {
 namespace {
 
 // SetEvent and ResetEvent.
-bool SignalEvent(const char* op, Handle handle, bool set) {
+bool SignalEvent(sim::OpName op, Handle handle, bool set) {
   {
     Lock lock(W().mu);
     if (Record(op, {H(handle)})) return false;
@@ -376,7 +376,7 @@ bool SignalEvent(const char* op, Handle handle, bool set) {
 }
 
 // WaitForSingleObject and MsgWaitForSingleObject.
-uint32_t RecordedWait(const char* op, Handle handle, uint32_t milliseconds, bool wake_on_message) {
+uint32_t RecordedWait(sim::OpName op, Handle handle, uint32_t milliseconds, bool wake_on_message) {
   {
     Lock lock(W().mu);
     if (Record(op, {H(handle), milliseconds})) return 0xFFFFFFFF;

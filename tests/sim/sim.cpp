@@ -3,6 +3,8 @@
 // the platform they simulate: desktop.cpp, hooks.cpp, ddc_monitors.cpp, scheduler.cpp,
 // ledger.cpp, module.cpp.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "world.h"
@@ -51,21 +53,29 @@ std::string Hex(const void* handle) {
 }
 
 // Logs a call and tells whether an injected failure applies to it. Call with the lock held.
-bool Record(const std::string& op, std::vector<int64_t> args, std::u16string text) {
+bool Record(OpName name, std::vector<int64_t> args, std::u16string text) {
   World& w = W();
+  const auto op = static_cast<std::size_t>(name.op);
   ++w.counts[op];
-  if (!w.quiet.count(op)) {
-    w.log.push_back(Call{op, std::move(args), std::move(text), ThisThread(), w.clock_ms});
+  if (!w.quiet[op]) {
+    w.log.push_back(Call{std::string(NameOf(name.op)), name.op, std::move(args), std::move(text),
+                         ThisThread(), w.clock_ms});
   }
-  auto it = w.failures.find(op);
-  if (it == w.failures.end() || it->second == 0) return false;
-  auto skip = w.failure_skips.find(op);
-  if (skip != w.failure_skips.end() && skip->second > 0) {
-    --skip->second;
+  if (w.failures[op] == 0) return false;
+  if (w.failure_skips[op] > 0) {
+    --w.failure_skips[op];
     return false;
   }
-  if (it->second > 0) --it->second;
+  if (w.failures[op] > 0) --w.failures[op];
   return true;
+}
+
+Op OpNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kOpCount; ++i)
+    if (kOps[i].name == name) return static_cast<Op>(i);
+  std::fprintf(stderr, "sim: no platform call is named \"%.*s\"\n", static_cast<int>(name.size()),
+               name.data());
+  std::abort();
 }
 
 void CopyText(char16_t* out, size_t units, const std::u16string& text) {
@@ -87,10 +97,10 @@ void Reset() {
   Lock lock(w.mu);
   w.desktop = Desktop{};
   w.log.clear();
-  w.quiet.clear();
-  w.counts.clear();
-  w.failures.clear();
-  w.failure_skips.clear();
+  w.quiet.fill(false);
+  w.counts.fill(0);
+  w.failures.fill(0);
+  w.failure_skips.fill(0);
   w.real_sleep = false;
   w.sleep_divisor = 1;
   w.clock_ms = 0;
@@ -120,22 +130,22 @@ void With(const std::function<void(Desktop&)>& fn) {
 
 Desktop& Unlocked() { return W().desktop; }
 
-void FailNext(const std::string& op, int count) {
+void FailNext(OpName op, int count) {
   Lock lock(W().mu);
-  W().failures[op] = count;
-  W().failure_skips.erase(op);
+  W().failures[static_cast<std::size_t>(op.op)] = count;
+  W().failure_skips[static_cast<std::size_t>(op.op)] = 0;
 }
 
-void FailAfter(const std::string& op, int skip, int count) {
+void FailAfter(OpName op, int skip, int count) {
   Lock lock(W().mu);
-  W().failures[op] = count;
-  W().failure_skips[op] = skip;
+  W().failures[static_cast<std::size_t>(op.op)] = count;
+  W().failure_skips[static_cast<std::size_t>(op.op)] = skip;
 }
 
 void ClearFailures() {
   Lock lock(W().mu);
-  W().failures.clear();
-  W().failure_skips.clear();
+  W().failures.fill(0);
+  W().failure_skips.fill(0);
 }
 
 std::vector<Call> Log() {
@@ -143,11 +153,11 @@ std::vector<Call> Log() {
   return W().log;
 }
 
-std::vector<Call> Log(const std::string& op) {
+std::vector<Call> Log(OpName op) {
   Lock lock(W().mu);
   std::vector<Call> out;
   for (const Call& c : W().log)
-    if (c.op == op) out.push_back(c);
+    if (c.id == op.op) out.push_back(c);
   return out;
 }
 
@@ -160,7 +170,7 @@ std::vector<std::string> LogLines() {
 void ClearLog() {
   Lock lock(W().mu);
   W().log.clear();
-  W().counts.clear();
+  W().counts.fill(0);
 }
 
 size_t LogSize() {
@@ -175,15 +185,15 @@ std::vector<Call> LogFrom(size_t first) {
   return std::vector<Call>(log.begin() + static_cast<std::ptrdiff_t>(first), log.end());
 }
 
-void SetQuiet(const std::vector<std::string>& ops) {
+void SetQuiet(std::initializer_list<OpName> ops) {
   Lock lock(W().mu);
-  W().quiet = std::set<std::string>(ops.begin(), ops.end());
+  W().quiet.fill(false);
+  for (OpName op : ops) W().quiet[static_cast<std::size_t>(op.op)] = true;
 }
 
-int CallCount(const std::string& op) {
+int CallCount(OpName op) {
   Lock lock(W().mu);
-  auto it = W().counts.find(op);
-  return it == W().counts.end() ? 0 : it->second;
+  return W().counts[static_cast<std::size_t>(op.op)];
 }
 
 }  // namespace sim

@@ -3,21 +3,48 @@
 // backend. Every call is logged with its arguments and any operation can be made to fail.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform.h"
+#include "platform_ops.h"
 
 namespace sim {
+
+// An operation named in a test: an Op, or the platform call's name as a string literal, which is
+// looked up while compiling, so that a name the platform does not have is a build error.
+struct OpName {
+  Op op;
+  constexpr OpName(Op id) : op(id) {}                     // NOLINT: an Op is an operation's name
+  consteval OpName(const char* name) : op(Find(name)) {}  // NOLINT: so is a literal
+
+ private:
+  static consteval Op Find(std::string_view name) {
+    for (std::size_t i = 0; i < kOpCount; ++i)
+      if (kOps[i].name == name) return static_cast<Op>(i);
+    throw "no platform call has this name";  // not a constant expression: the build stops here
+  }
+};
+
+// The operation of that name, for names only known when the test runs (a table of cases). An
+// unknown name ends the test program with a message naming it.
+Op OpNamed(std::string_view name);
+template <class Name>
+concept RunTimeName =
+    std::same_as<Name, const char*> || std::same_as<Name, char*> || std::same_as<Name, std::string>;
 
 // One logged platform call: the operation's name, its arguments as numbers (handles, values,
 // pointers' targets where meaningful) and any text argument.
 struct Call {
   std::string op;
+  Op id{};
   std::vector<int64_t> args;
   std::u16string text;
   uint32_t thread = 0;
@@ -180,22 +207,30 @@ int DdcIndexOf(plat::Handle handle);
 
 // ---- failures ----
 // The next `count` calls of `op` fail (count < 0: every call from now on).
-void FailNext(const std::string& op, int count = 1);
+void FailNext(OpName op, int count = 1);
+template <RunTimeName Name>
+void FailNext(const Name& op, int count = 1) {
+  FailNext(OpNamed(op), count);
+}
 // The next `skip` calls of `op` succeed, then the `count` after them fail (the third SetVCPFeature
 // of a sequence, say).
-void FailAfter(const std::string& op, int skip, int count = 1);
+void FailAfter(OpName op, int skip, int count = 1);
+template <RunTimeName Name>
+void FailAfter(const Name& op, int skip, int count = 1) {
+  FailAfter(OpNamed(op), skip, count);
+}
 void ClearFailures();
 
 // ---- the log ----
 std::vector<Call> Log();
-std::vector<Call> Log(const std::string& op);
+std::vector<Call> Log(OpName op);
 std::vector<std::string> LogLines();  // ToString of every call
 void ClearLog();
 size_t LogSize();
 std::vector<Call> LogFrom(size_t first);  // the calls logged from index `first` on
 // Operations that are counted but not logged (the tracker's pass calls in threaded tests).
-void SetQuiet(const std::vector<std::string>& ops);
-int CallCount(const std::string& op);
+void SetQuiet(std::initializer_list<OpName> ops);
+int CallCount(OpName op);
 
 // ---- sleeping ----
 // Recorded: Sleep logs its argument and advances the simulated clock without pausing.

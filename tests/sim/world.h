@@ -4,6 +4,7 @@
 // Only the simulator's files include this.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -60,10 +61,10 @@ struct World {
   std::recursive_mutex mu;
   Desktop desktop;
   std::vector<Call> log;
-  std::set<std::string> quiet;
-  std::map<std::string, int> counts;
-  std::map<std::string, int> failures;
-  std::map<std::string, int> failure_skips;  // calls of an op that succeed before its failures
+  std::array<bool, kOpCount> quiet{};
+  std::array<int, kOpCount> counts{};
+  std::array<int, kOpCount> failures{};
+  std::array<int, kOpCount> failure_skips{};  // calls of an op that succeed before its failures
   bool real_sleep = false;
   uint32_t sleep_divisor = 1;
   uint64_t clock_ms = 0;
@@ -107,7 +108,7 @@ std::string Hex(const void* handle);
 void CopyText(char16_t* out, size_t units, const std::u16string& text);
 
 // Logs a call and tells whether an injected failure applies to it. Call with the lock held.
-bool Record(const std::string& op, std::vector<int64_t> args, std::u16string text = {});
+bool Record(OpName op, std::vector<int64_t> args, std::u16string text = {});
 
 // Scheduler: a serial thread waits for its turn at every platform call (see scheduler.cpp).
 void AwaitTurn();
@@ -137,9 +138,9 @@ class Lock {
 void Issue(const char* kind, const void* handle);
 bool IsReleased(const void* handle);
 // A call that takes a handle the platform issued earlier: it must not have been released.
-void Use(const char* op, const void* handle);
+void Use(OpName op, const void* handle);
 // A release must name a handle that is open; true when it does.
-bool CheckRelease(const char* op, const void* handle);
+bool CheckRelease(OpName op, const void* handle);
 void MarkReleased(const void* handle);
 
 // The desktop (desktop.cpp); call with World::mu held.

@@ -12,7 +12,7 @@ target_link_libraries(foreground_child PRIVATE wine_support user32 kernel32)
 # maker_tor/Dimora_API.dll: the same sources with maker ID "TOR", which Wine's
 # MONITOR\Default_Monitor\... carries in its first 11 units.
 add_library(Dimora_API_maker_tor SHARED ${SHARED_SOURCES} ${CMAKE_SOURCE_DIR}/src/shared/win32_platform.cpp
-  ${MONITOR_SOURCES} ${CMAKE_SOURCE_DIR}/src/shared/win32_dxva2.cpp
+  ${MONITOR_SOURCES} ${CMAKE_SOURCE_DIR}/src/monitor/win32_dxva2.cpp
   ${CMAKE_SOURCE_DIR}/src/monitor/Dimora_API.def)
 target_include_directories(Dimora_API_maker_tor PRIVATE ${CMAKE_SOURCE_DIR}/include
   ${CMAKE_SOURCE_DIR}/src/shared ${CMAKE_SOURCE_DIR}/src)

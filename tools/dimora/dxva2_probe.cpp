@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "dxva2_functions.h"
+
 namespace dimora {
 
 namespace {
@@ -52,21 +54,8 @@ std::string Dxva2Unavailable() {
     FreeLibrary(module);
     return "the dxva2.dll in this process is not the system directory's; Dimora_API.dll refuses it";
   }
-  static constexpr const char* kFunctions[] = {"GetNumberOfPhysicalMonitorsFromHMONITOR",
-                                               "GetPhysicalMonitorsFromHMONITOR",
-                                               "DestroyPhysicalMonitors",
-                                               "SetMonitorBrightness",
-                                               "GetMonitorBrightness",
-                                               "SetMonitorContrast",
-                                               "GetMonitorContrast",
-                                               "SetMonitorRedGreenOrBlueGain",
-                                               "GetMonitorRedGreenOrBlueGain",
-                                               "SetVCPFeature",
-                                               "GetVCPFeatureAndVCPFeatureReply",
-                                               "GetCapabilitiesStringLength",
-                                               "CapabilitiesRequestAndCapabilitiesReply"};
   std::string missing;
-  for (const char* name : kFunctions) {
+  for (const char* name : kDxva2Functions) {
     if (GetProcAddress(module, name) == nullptr)
       missing += (missing.empty() ? "" : ", ") + std::string(name);
   }

@@ -1,3 +1,4 @@
+// Generated from api/platform.json by api/generate.py; do not edit.
 // The Win32 backend of the monitor configuration calls (dxva2.dll): one function per call.
 // Compiled only into the monitor library.
 #include <windows.h>
@@ -158,10 +159,11 @@ inline const Dxva2* Functions() {
 
 namespace plat {
 
+// clang-format off
 bool GetNumberOfPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t* count) {
   const Dxva2* f = Functions();
-  return f != nullptr &&
-         f->GetNumberOfPhysicalMonitorsFromHMONITOR(As<HMONITOR>(monitor), As<DWORD*>(count));
+  return f != nullptr && f->GetNumberOfPhysicalMonitorsFromHMONITOR(As<HMONITOR>(monitor),
+                                                                    As<DWORD*>(count));
 }
 bool GetPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t count, PhysicalMonitor* monitors) {
   const Dxva2* f = Functions();
@@ -192,15 +194,15 @@ bool GetMonitorContrast(Handle monitor, uint32_t* minimum, uint32_t* current, ui
 }
 bool SetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t value) {
   const Dxva2* f = Functions();
-  return f != nullptr &&
-         f->SetMonitorRedGreenOrBlueGain(monitor, static_cast<int>(gain_type), value);
+  return f != nullptr && f->SetMonitorRedGreenOrBlueGain(monitor, static_cast<int>(gain_type),
+                                                         value);
 }
 bool GetMonitorRedGreenOrBlueGain(Handle monitor, uint32_t gain_type, uint32_t* minimum,
                                   uint32_t* current, uint32_t* maximum) {
   const Dxva2* f = Functions();
-  return f != nullptr &&
-         f->GetMonitorRedGreenOrBlueGain(monitor, static_cast<int>(gain_type), As<DWORD*>(minimum),
-                                         As<DWORD*>(current), As<DWORD*>(maximum));
+  return f != nullptr && f->GetMonitorRedGreenOrBlueGain(monitor, static_cast<int>(gain_type),
+                                                         As<DWORD*>(minimum), As<DWORD*>(current),
+                                                         As<DWORD*>(maximum));
 }
 bool SetVCPFeature(Handle monitor, uint8_t code, uint32_t value) {
   const Dxva2* f = Functions();
@@ -209,9 +211,9 @@ bool SetVCPFeature(Handle monitor, uint8_t code, uint32_t value) {
 bool GetVCPFeatureAndVCPFeatureReply(Handle monitor, uint8_t code, uint32_t* code_type,
                                      uint32_t* current, uint32_t* maximum) {
   const Dxva2* f = Functions();
-  return f != nullptr &&
-         f->GetVCPFeatureAndVCPFeatureReply(monitor, code, As<DWORD*>(code_type),
-                                            As<DWORD*>(current), As<DWORD*>(maximum));
+  return f != nullptr && f->GetVCPFeatureAndVCPFeatureReply(monitor, code, As<DWORD*>(code_type),
+                                                            As<DWORD*>(current),
+                                                            As<DWORD*>(maximum));
 }
 bool GetCapabilitiesStringLength(Handle monitor, uint32_t* length) {
   const Dxva2* f = Functions();
@@ -221,5 +223,6 @@ bool CapabilitiesRequestAndCapabilitiesReply(Handle monitor, char* buffer, uint3
   const Dxva2* f = Functions();
   return f != nullptr && f->CapabilitiesRequestAndCapabilitiesReply(monitor, buffer, length);
 }
+// clang-format on
 
 }  // namespace plat
