@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-import fuzz_settings
+import setting_tables
 import platform_calls
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -798,7 +798,8 @@ def outputs(d):
     files["bindings/dotnet/Monitors/DdcSettingRows.cs"] = csharp_settings(d)
     files["tests/bindings/export_widths.json"] = widths_json(d)
     files["tests/dotnet/host/ExportWidths.cs"] = widths_csharp(d)
-    files["fuzz/sequence_settings.h"] = fuzz_settings.fuzz_settings(d, banner("//"))
+    files["fuzz/sequence_settings.h"] = setting_tables.fuzz_settings(d, banner("//"))
+    files["tests/wine/host/setting_rows.h"] = setting_tables.wine_setting_rows(d, banner("//"))
     files.update(platform_calls.outputs(platform_calls.load()))
     return files
 

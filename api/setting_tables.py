@@ -1,5 +1,5 @@
-"""The sequence fuzzer's setting tables, made from the settings of api/api.json (api/generate.py
-writes and checks them with the rest)."""
+"""The settings of api/api.json as two test programs walk them: the sequence fuzzer's three tables
+and the Wine host's rows (api/generate.py writes and checks them with the rest)."""
 
 # The platform call a high-level setting writes through, and its gain type (-1: none).
 HIGH_LEVEL_OPS = {"brightness": ("SetMonitorBrightness", -1), "contrast": ("SetMonitorContrast", -1),
@@ -85,4 +85,47 @@ def fuzz_settings(d, banner):
         out.append(f"    {{{_name(s.setter)}, {_name(s.getter)}, {s.page}, {s.item}, {s.data}, {_setter(s)}, "
                    f"{s.getter or 'nullptr'}, {gate}}},\n")
     out.append("};\n// clang-format on\n\n}  // namespace sequence\n")
+    return "".join(out)
+
+
+WINE_HEAD = """\
+// Every setting of the description as the Wine host's export group calls it: the exports by name,
+// where the fake monitor keeps the value, and what the setter writes.
+#pragma once
+
+#include <cstdint>
+
+namespace wine_host {
+
+struct SettingRow {
+  const char* name;      // the description's name
+  const char* set_name;  // null: read-only
+  const char* get_name;  // null: write-only
+  bool fixed;            // the setter takes no value and writes `value`
+  uint32_t value;
+  bool high_level;  // the getter fills minimum, current and maximum
+  bool paged;       // the value lies in item `item` of page `selector`, else in register `code`
+  uint8_t code, selector, item;
+  bool gated;  // the getter answers only after capability discovery listed its item
+};
+
+// clang-format off
+inline constexpr SettingRow kSettingRows[] = {
+"""
+
+
+def wine_setting_rows(d, banner):
+    out = [banner, WINE_HEAD]
+    for s in d.settings:
+        fixed = "true" if s.value is not None else "false"
+        value = s.value if s.value is not None else 0
+        high = "true" if s.call is not None else "false"
+        if s.page is not None:
+            where = f"true, {s.data}, {s.page}, {s.item}"
+        else:
+            where = f"false, {s.vcp}, 0, 0"
+        gated = "true" if s.gate else "false"
+        out.append(f'    {{"{s.name}", {_name(s.setter)}, {_name(s.getter)}, {fixed}, {value}, {high}, '
+                   f"{where}, {gated}}},\n")
+    out.append("};\n// clang-format on\n\n}  // namespace wine_host\n")
     return "".join(out)
