@@ -366,7 +366,7 @@ bool QueryFullProcessImageNameW(Handle process, uint32_t flags, char16_t* buffer
 const char16_t* PathFindFileNameW(const char16_t* path) {
   {
     Lock lock(W().mu);
-    Record("PathFindFileNameW", {}, path ? std::u16string(path) : std::u16string());
+    RecordUnfailing("PathFindFileNameW", {}, path ? std::u16string(path) : std::u16string());
   }
   if (path == nullptr) return nullptr;
   const char16_t* name = path;

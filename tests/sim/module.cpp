@@ -22,7 +22,7 @@ bool FreeLibrary(Module module) {
 
 void FreeLibraryAndExitThread(Module module, uint32_t exit_code) {
   Lock lock(W().mu);
-  Record("FreeLibraryAndExitThread", {H(module), exit_code});
+  RecordUnfailing("FreeLibraryAndExitThread", {H(module), exit_code});
   if (module) --W().desktop.module_references;
 }
 
@@ -41,7 +41,7 @@ void* HeapAlloc(std::size_t bytes) {
 bool HeapFree(void* block) {
   {
     Lock lock(W().mu);
-    Record("HeapFree", {});
+    RecordUnfailing("HeapFree", {});
   }
   std::free(block);
   return true;

@@ -237,7 +237,7 @@ void Sleep(uint32_t milliseconds) {
   uint32_t divisor;
   {
     Lock lock(W().mu);
-    Record("Sleep", {milliseconds});
+    RecordUnfailing("Sleep", {milliseconds});
     W().clock_ms += milliseconds;
     real = W().real_sleep;
     divisor = W().sleep_divisor;

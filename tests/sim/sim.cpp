@@ -70,6 +70,10 @@ bool Record(OpName name, std::vector<int64_t> args, std::u16string text) {
   return true;
 }
 
+void RecordUnfailing(OpName op, std::vector<int64_t> args, std::u16string text) {
+  static_cast<void>(Record(op, std::move(args), std::move(text)));
+}
+
 Op OpNamed(std::string_view name) {
   for (std::size_t i = 0; i < kOpCount; ++i)
     if (kOps[i].name == name) return static_cast<Op>(i);

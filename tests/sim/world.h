@@ -108,7 +108,10 @@ std::string Hex(const void* handle);
 void CopyText(char16_t* out, size_t units, const std::u16string& text);
 
 // Logs a call and tells whether an injected failure applies to it. Call with the lock held.
-bool Record(OpName op, std::vector<int64_t> args, std::u16string text = {});
+// A call that ignores the answer would not fail when armed: the answer must be used.
+[[nodiscard]] bool Record(OpName op, std::vector<int64_t> args, std::u16string text = {});
+// Logs a call that has no failure to give (a pause, a release without result, a walk over text).
+void RecordUnfailing(OpName op, std::vector<int64_t> args, std::u16string text = {});
 
 // Scheduler: a serial thread waits for its turn at every platform call (see scheduler.cpp).
 void AwaitTurn();
@@ -163,6 +166,7 @@ using sim::Issue;
 using sim::Lock;
 using sim::MarkReleased;
 using sim::Record;
+using sim::RecordUnfailing;
 using sim::Use;
 using sim::W;
 }  // namespace plat
