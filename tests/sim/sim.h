@@ -19,11 +19,12 @@
 namespace sim {
 
 // An operation named in a test: an Op, or the platform call's name as a string literal, which is
-// looked up while compiling, so that a name the platform does not have is a build error.
+// looked up while compiling, so that a name the platform does not have is a build error. Both
+// convert implicitly, so that a call reads sim::FailNext("SetVCPFeature").
 struct OpName {
   Op op;
-  constexpr OpName(Op id) : op(id) {}                     // NOLINT: an Op is an operation's name
-  consteval OpName(const char* name) : op(Find(name)) {}  // NOLINT: so is a literal
+  constexpr OpName(Op id) : op(id) {}
+  consteval OpName(const char* name) : op(Find(name)) {}
 
  private:
   static consteval Op Find(std::string_view name) {
@@ -44,7 +45,7 @@ concept RunTimeName =
 // pointers' targets where meaningful) and any text argument.
 struct Call {
   std::string op;
-  Op id{};
+  Op id{};  // the same operation as an id
   std::vector<int64_t> args;
   std::u16string text;
   uint32_t thread = 0;
