@@ -74,7 +74,8 @@ int DdcCallsSince(size_t first) {
 bool MonitorClean(plat::Handle monitor) {
   if (monitor == nullptr) return false;
   const int index = sim::DdcIndexOf(monitor);
-  if (index < 0 || sim::Ddc(index).unresponsive) return false;
+  // A monitor still settling after a write may leave any call unanswered.
+  if (index < 0 || sim::Ddc(index).unresponsive || sim::Ddc(index).lies.settle_ms > 0) return false;
   for (sim::Op op : DdcOps())
     if (Armed(op)) return false;
   return true;

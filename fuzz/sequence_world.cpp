@@ -235,6 +235,12 @@ void ResetWorld() {
       " E2 E3 E4 E5)mccs_ver(2.2))";
   sim::Ddc(1).capabilities = "vcp(10 E0(04 05";
   sim::Ddc(2).capabilities = "(prot(monitor)vcp(10 12))";
+  // Two monitors lie as real ones do: the first of DISPLAY2 answers late and falls asleep after a
+  // power-mode write other than on (a silent-monitor step wakes it); the second needs longer after
+  // a write than the select delay, so its paged settings fail.
+  sim::Ddc(1).lies.answer_ms = 30;
+  sim::Ddc(1).lies.sleeps_after_power_off = true;
+  sim::Ddc(2).lies.settle_ms = 80;
 
   sim::AddProcess(10, u"game.exe", u"C:\\Games\\game.exe");
   sim::AddProcess(11, u"editor.exe", u"C:\\Tools\\editor.exe");
