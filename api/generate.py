@@ -532,11 +532,11 @@ namespace Vemo.Interop
 {
     /// <summary>Receives one UTF-16 message; the result is ignored except by the re-send exports.</summary>
     [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
-    public delegate int ZonaraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+    public delegate int ZonaraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string? text);
 
     /// <summary>Receives the file name of a listed application that came to the foreground.</summary>
     [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
-    public delegate int DimoraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+    public delegate int DimoraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string? text);
 """
 CS_CLASSES = {"Zonara_API": ("ZonaraApi", "Zonara_API.dll: window layout zones."),
               "Dimora_API": ("DimoraApi", "Dimora_API.dll: monitor settings over DDC/CI.")}
@@ -576,7 +576,8 @@ def cs_param_text(p, library, callback_as_pointer):
 def cs_struct(struct):
     out = [f"\n    /// <summary>{xml(struct.doc)}</summary>\n", "    [StructLayout(LayoutKind.Sequential)]\n",
            f"    public struct {struct.name}\n    {{\n"]
-    out += [f"        public {CS_SCALARS[t]} {name};\n" for t, name in struct.fields]
+    out += [f"        /// <summary>The header's <c>{name}</c>.</summary>\n        public {CS_SCALARS[t]} {name};\n"
+            for t, name in struct.fields]
     out.append("    }\n")
     return "".join(out)
 
@@ -586,7 +587,8 @@ def csharp(d):
     for library in LIBRARIES:
         cls, summary = CS_CLASSES[library]
         out.append(f"\n    /// <summary>{summary}</summary>\n    public static class {cls}\n    {{\n")
-        out.append(f'        public const string Dll = "{library}.dll";\n')
+        out.append(f'        /// <summary>The file name the declarations load.</summary>\n'
+                   f'        public const string Dll = "{library}.dll";\n')
         for e in d.libraries[library]:
             forms = [False] + ([True] if any(p.type == "callback" for p in e.params) else [])
             for pointer_form in forms:

@@ -27,7 +27,7 @@ namespace Vemo.Interop
         private readonly object gate = new object();
         private readonly Action<TDelegate> register;
         private readonly Action<IntPtr> registerPointer;
-        private object current;
+        private object? current;
 
         internal CallbackSlot(Action<TDelegate> register, Action<IntPtr> registerPointer)
         {
@@ -91,13 +91,13 @@ namespace Vemo.Interop
         private static readonly CallbackSlot<ZonaraNotifyCallback> Slot = new CallbackSlot<ZonaraNotifyCallback>(
             callback => ZonaraApi.Zonara_SetCallback(callback), pointer => ZonaraApi.Zonara_SetCallback(pointer));
 
-        private ZonaraCallback(Func<string, int> handler) : base(Slot, text => handler(text))
+        private ZonaraCallback(Func<string?, int> handler) : base(Slot, text => handler(text))
         {
         }
 
         /// <summary>Registers <paramref name="handler"/>; it gets each message (null for a re-send
         /// before any message) and its result is what Zonara_SetAppNameCallback returns.</summary>
-        public static ZonaraCallback Register(Func<string, int> handler) =>
+        public static ZonaraCallback Register(Func<string?, int> handler) =>
             new ZonaraCallback(handler ?? throw new ArgumentNullException(nameof(handler)));
     }
 
@@ -109,13 +109,13 @@ namespace Vemo.Interop
         private static readonly CallbackSlot<DimoraNotifyCallback> Slot = new CallbackSlot<DimoraNotifyCallback>(
             callback => DimoraApi.SetCallback(callback), pointer => DimoraApi.SetCallback(pointer));
 
-        private DimoraCallback(Func<string, int> handler) : base(Slot, text => handler(text))
+        private DimoraCallback(Func<string?, int> handler) : base(Slot, text => handler(text))
         {
         }
 
         /// <summary>Registers <paramref name="handler"/>; it gets the file name of a listed
         /// application that came to the foreground.</summary>
-        public static DimoraCallback Register(Func<string, int> handler) =>
+        public static DimoraCallback Register(Func<string?, int> handler) =>
             new DimoraCallback(handler ?? throw new ArgumentNullException(nameof(handler)));
     }
 }

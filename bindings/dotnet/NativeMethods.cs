@@ -29,15 +29,16 @@ namespace Vemo.Interop
 {
     /// <summary>Receives one UTF-16 message; the result is ignored except by the re-send exports.</summary>
     [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
-    public delegate int ZonaraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+    public delegate int ZonaraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string? text);
 
     /// <summary>Receives the file name of a listed application that came to the foreground.</summary>
     [UnmanagedFunctionPointer(CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
-    public delegate int DimoraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string text);
+    public delegate int DimoraNotifyCallback([MarshalAs(UnmanagedType.LPWStr)] string? text);
 
     /// <summary>Zonara_API.dll: window layout zones.</summary>
     public static class ZonaraApi
     {
+        /// <summary>The file name the declarations load.</summary>
         public const string Dll = "Zonara_API.dll";
 
         /// <summary>Selects the slot's template; 14 switches the slot to its customised layout (template + shifts).</summary>
@@ -174,15 +175,20 @@ namespace Vemo.Interop
     [StructLayout(LayoutKind.Sequential)]
     public struct ZonaraRect
     {
+        /// <summary>The header's <c>left</c>.</summary>
         public int left;
+        /// <summary>The header's <c>top</c>.</summary>
         public int top;
+        /// <summary>The header's <c>right</c>.</summary>
         public int right;
+        /// <summary>The header's <c>bottom</c>.</summary>
         public int bottom;
     }
 
     /// <summary>Dimora_API.dll: monitor settings over DDC/CI.</summary>
     public static class DimoraApi
     {
+        /// <summary>The file name the declarations load.</summary>
         public const string Dll = "Dimora_API.dll";
 
         /// <summary>true (one byte) when the desktop's current display topology is clone. Any thread.</summary>

@@ -29,14 +29,18 @@ namespace Vemo.Interop
     /// zone 0), "000", "HKEY", "ESC", "mouseclick".</summary>
     public readonly struct ZoneCode
     {
+        /// <summary>What the text is.</summary>
         public LayoutTextKind Kind { get; }
+        /// <summary>A zone code's slot, 0..9 (0 for other texts).</summary>
         public int Slot { get; }
+        /// <summary>A zone code's template, 0..14 (0 for other texts).</summary>
         public int Template { get; }
         /// <summary>1..4, or 0: in the slot's work area but in no zone.</summary>
         public int Zone { get; }
-        public string Text { get; }
+        /// <summary>The text as the library sent it (null for the re-send before any message).</summary>
+        public string? Text { get; }
 
-        private ZoneCode(LayoutTextKind kind, string text, int slot = 0, int template = 0, int zone = 0)
+        private ZoneCode(LayoutTextKind kind, string? text, int slot = 0, int template = 0, int zone = 0)
         {
             Kind = kind;
             Text = text;
@@ -46,7 +50,7 @@ namespace Vemo.Interop
         }
 
         /// <summary>Reads any text; what is none of the library's texts is <see cref="LayoutTextKind.Other"/>.</summary>
-        public static ZoneCode Parse(string text)
+        public static ZoneCode Parse(string? text)
         {
             switch (text)
             {
@@ -70,6 +74,7 @@ namespace Vemo.Interop
             return new ZoneCode(LayoutTextKind.Zone, text, slot, template, zone);
         }
 
+        /// <summary>The text as the library sent it, "" for none.</summary>
         public override string ToString() => Text ?? "";
     }
 
@@ -78,11 +83,17 @@ namespace Vemo.Interop
     /// <see cref="Right"/> &lt;= <see cref="Left"/> or <see cref="Bottom"/> &lt;= <see cref="Top"/>.</summary>
     public readonly struct Zone
     {
+        /// <summary>The zone's number in its template, from 1.</summary>
         public int Number { get; }
+        /// <summary>The left edge.</summary>
         public int Left { get; }
+        /// <summary>The top edge.</summary>
         public int Top { get; }
+        /// <summary>The right edge (exclusive).</summary>
         public int Right { get; }
+        /// <summary>The bottom edge (exclusive).</summary>
         public int Bottom { get; }
+        /// <summary>False for a zone that a shift left without area.</summary>
         public bool HasArea => Right > Left && Bottom > Top;
 
         internal Zone(int number, ZonaraRect r)
@@ -98,8 +109,11 @@ namespace Vemo.Interop
     /// <summary>Where the latest drop put a window.</summary>
     public readonly struct LastDrop
     {
+        /// <summary>The window (HWND) the drop moved.</summary>
         public IntPtr Window { get; }
+        /// <summary>The slot whose zone it went into.</summary>
         public int Slot { get; }
+        /// <summary>The zone, 1..4.</summary>
         public int Zone { get; }
 
         internal LastDrop(IntPtr window, int slot, int zone)

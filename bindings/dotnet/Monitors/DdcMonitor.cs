@@ -2,6 +2,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using System.Threading;
 using System.Threading.Tasks;
 
 namespace Vemo.Interop.Monitors
@@ -17,19 +18,27 @@ namespace Vemo.Interop.Monitors
     /// whose display has left the desktop fails with <see cref="MonitorGoneException"/> and works
     /// again once the display is back. Do not call <see cref="DimoraApi"/> directly while monitors
     /// are open: the library has one binding per process, and this package's thread owns it.
+    /// <para>Every call takes an optional <see cref="CancellationToken"/>. A call cancelled before
+    /// it started sends nothing and ends as cancelled; one already in an exchange completes that
+    /// exchange (DDC/CI has no abort) and then ends as cancelled, without further tries.</para>
     /// </summary>
     public sealed class DdcMonitor : IAsyncDisposable, IDisposable
     {
         private const uint VcpValueMax = 0xFFFF;  // a VCP value is 16 bits until a read tells the maximum
+        private const byte PowerModeCode = 0xD6;
+        private const uint PowerOn = 1;
+        private const int AppNameLimit = 259;    // UTF-16 units the library keeps of a file name
+        private const int DefaultModeKeep = 99;  // the app list's "the watcher's default mode"
         private readonly DdcHub hub;
         private readonly MonitorState state;
         private readonly object closeLock = new object();
-        private Task closing;
+        private Task? closing;
 
         private DdcMonitor(DdcHub hub, MonitorState state)
         {
             this.hub = hub;
             this.state = state;
+            state.Owner = this;
         }
 
         /// <summary>The display's device name, e.g. \\.\DISPLAY2.</summary>
@@ -40,111 +49,190 @@ namespace Vemo.Interop.Monitors
         public bool IsAvailable => !state.Gone;
 
         /// <summary>Raised on a thread-pool thread when the desktop's set of displays changes, with the new list.</summary>
-        public static event EventHandler<DisplaysChangedEventArgs> DisplaysChanged
+        public static event EventHandler<DisplaysChangedEventArgs>? DisplaysChanged
         {
             add => DdcHub.Instance.DisplaysChanged += value;
             remove => DdcHub.Instance.DisplaysChanged -= value;
         }
 
+        /// <summary>Raised on a thread-pool thread when this monitor's display (or its physical monitor)
+        /// leaves the desktop; its calls fail with <see cref="MonitorGoneException"/> meanwhile.</summary>
+        public event EventHandler? Gone;
+
+        /// <summary>Raised on a thread-pool thread when this monitor is on the desktop again after
+        /// <see cref="Gone"/>; the same object works again.</summary>
+        public event EventHandler? Back;
+
+        /// <summary>Raised on a thread-pool thread while the foreground watcher is on for this monitor
+        /// (<see cref="WatchForegroundAsync"/>), each time a listed application comes to the
+        /// foreground, after its display mode was written.</summary>
+        public event EventHandler<ForegroundEventArgs>? ForegroundChanged;
+
+        /// <summary>Each new list of the desktop's displays from the time the enumeration starts, as
+        /// <see cref="DisplaysChanged"/> gives them, until <paramref name="cancellationToken"/> is
+        /// cancelled (which ends the enumeration with <see cref="OperationCanceledException"/>). The
+        /// current list is <see cref="GetDisplaysAsync"/>'s. A reader that falls more than 1024
+        /// lists behind loses the oldest.</summary>
+        public static IAsyncEnumerable<IReadOnlyList<DisplayInfo>> WatchDisplaysAsync(CancellationToken cancellationToken = default) =>
+            DdcHub.Instance.WatchDisplays(cancellationToken);
+
         /// <summary>The desktop's displays, each with the number of physical monitors behind it.</summary>
-        public static async Task<IReadOnlyList<DisplayInfo>> GetDisplaysAsync()
+        public static async Task<IReadOnlyList<DisplayInfo>> GetDisplaysAsync(CancellationToken cancellationToken = default)
         {
             DdcHub hub = DdcHub.Instance;
-            object list = await hub.Post(new DdcOp { What = "displays", Run = hub.Displays }).ConfigureAwait(false);
-            return (IReadOnlyList<DisplayInfo>)list;
+            object? list = await hub.Post(new DdcOp("displays", hub.Displays), cancellationToken).ConfigureAwait(false);
+            return (IReadOnlyList<DisplayInfo>)list!;
         }
 
         /// <summary>Opens the physical monitor at <paramref name="physicalIndex"/> (0 when null) behind
-        /// the display <paramref name="deviceName"/> (exact case; the primary display when null).</summary>
+        /// the display <paramref name="deviceName"/> (exact case; the primary display when null).
+        /// An open cancelled after it started releases what it opened.</summary>
         /// <exception cref="ArgumentException">No display has that name.</exception>
         /// <exception cref="ArgumentOutOfRangeException">The display has no physical monitor at that index.</exception>
         /// <exception cref="DdcException">No DDC/CI monitor could be bound there (code ERR_DDC_NO_MONITOR).</exception>
-        public static async Task<DdcMonitor> OpenAsync(string deviceName = null, int? physicalIndex = null, DdcMonitorOptions options = null)
+        public static async Task<DdcMonitor> OpenAsync(string? deviceName = null, int? physicalIndex = null, DdcMonitorOptions? options = null,
+                                                       CancellationToken cancellationToken = default)
         {
             if (deviceName != null && (deviceName.Length == 0 || deviceName.Length > 254))
                 throw new ArgumentException($"deviceName: \"{deviceName}\" is not a display device name (1 to 254 characters)", nameof(deviceName));
             if (physicalIndex < 0)
                 throw new ArgumentOutOfRangeException(nameof(physicalIndex), physicalIndex, $"physicalIndex: {physicalIndex} is negative");
             DdcHub hub = DdcHub.Instance;
-            object state = await hub.Post(new DdcOp
-            {
-                What = "open",
-                Run = _ => hub.Open(deviceName, physicalIndex, false, options),
-            }).ConfigureAwait(false);
-            return new DdcMonitor(hub, (MonitorState)state);
+            object? state = await hub.Post(new DdcOp("open", _ => hub.Open(deviceName, physicalIndex, false, options)), cancellationToken)
+                .ConfigureAwait(false);
+            return new DdcMonitor(hub, (MonitorState)state!);
         }
 
         /// <summary>Opens every DDC/CI monitor of the desktop: each physical monitor of each display that binds.</summary>
-        public static async Task<IReadOnlyList<DdcMonitor>> OpenAllAsync(DdcMonitorOptions options = null)
+        public static async Task<IReadOnlyList<DdcMonitor>> OpenAllAsync(DdcMonitorOptions? options = null, CancellationToken cancellationToken = default)
         {
             DdcHub hub = DdcHub.Instance;
-            object states = await hub.Post(new DdcOp
-            {
-                What = "open",
-                Run = _ => hub.Open(null, null, true, options),
-            }).ConfigureAwait(false);
-            return ((List<MonitorState>)states).Select(s => new DdcMonitor(hub, s)).ToList().AsReadOnly();
+            object? states = await hub.Post(new DdcOp("open", _ => hub.Open(null, null, true, options)), cancellationToken).ConfigureAwait(false);
+            return ((List<MonitorState>)states!).Select(s => new DdcMonitor(hub, s)).ToList().AsReadOnly();
         }
 
         /// <summary>Reads a setting by its readable name (see <see cref="DdcSettings"/>).</summary>
-        public async Task<DdcValue> GetAsync(string setting)
+        public async Task<DdcValue> GetAsync(string setting, CancellationToken cancellationToken = default)
         {
             DdcSetting s = DdcSettings.Require(setting, "get");
-            object value = await Post(s.Name, s.Key, false, 0, op => hub.Get(op, s)).ConfigureAwait(false);
-            return (DdcValue)value;
+            object? value = await Post(s.Name, s.Key, false, 0, op => hub.Get(op, s), cancellationToken).ConfigureAwait(false);
+            return (DdcValue)value!;
         }
 
         /// <summary>Writes a setting by its readable name. The value must lie within 0 and the setting's
-        /// maximum (as last read; 65535 before any read).</summary>
-        public Task SetAsync(string setting, uint value)
+        /// maximum (as last read; 65535 before any read). A "power-mode" value other than 1 (on)
+        /// needs <see cref="DdcWriteOptions.Confirm"/>: use the overload with options.</summary>
+        public Task SetAsync(string setting, uint value, CancellationToken cancellationToken = default) =>
+            SetAsync(setting, value, null, cancellationToken);
+
+        /// <summary>Writes a setting by its readable name, with <paramref name="options"/> (see
+        /// <see cref="SetAsync(string, uint, CancellationToken)"/>).</summary>
+        /// <exception cref="ArgumentException">An unknown or read-only setting, or a power mode other
+        /// than on without <see cref="DdcWriteOptions.Confirm"/>; nothing is sent.</exception>
+        public Task SetAsync(string setting, uint value, DdcWriteOptions? options, CancellationToken cancellationToken = default)
         {
             DdcSetting s = DdcSettings.Require(setting, "set");
             if (s.Set == DdcSetKind.NoValue)
                 throw new ArgumentException($"The setting \"{s.Name}\" takes no value", nameof(value));
+            if (s.Key == Key(PowerModeCode)) CheckPowerMode(s.Name, value, options);
             CheckRange(s.Name, s.Key, value);
-            return Post(s.Name, s.Key, true, value, op => hub.Set(op, s));
+            return Post(s.Name, s.Key, true, value, op => hub.Set(op, s), cancellationToken);
         }
 
         /// <summary>Writes a setting that takes no value ("factory-reset").</summary>
-        public Task SetAsync(string setting)
+        public Task SetAsync(string setting, CancellationToken cancellationToken = default)
         {
             DdcSetting s = DdcSettings.Require(setting, "set");
             if (s.Set != DdcSetKind.NoValue)
                 throw new ArgumentException($"The setting \"{s.Name}\" needs a value", nameof(setting));
-            return Post(s.Name, s.Key, true, 0, op => hub.Set(op, s));
+            return Post(s.Name, s.Key, true, 0, op => hub.Set(op, s), cancellationToken);
         }
 
         /// <summary>Reads any VCP code.</summary>
-        public async Task<DdcValue> VcpAsync(byte code)
+        public async Task<DdcValue> VcpAsync(byte code, CancellationToken cancellationToken = default)
         {
-            object value = await Post($"VCP 0x{code:X2}", Key(code), false, 0, op => hub.VcpGet(op, code)).ConfigureAwait(false);
-            return (DdcValue)value;
+            object? value = await Post($"VCP 0x{code:X2}", Key(code), false, 0, op => hub.VcpGet(op, code), cancellationToken).ConfigureAwait(false);
+            return (DdcValue)value!;
         }
 
-        /// <summary>Writes any VCP code; writes of one code coalesce as <see cref="SetAsync(string, uint)"/> does.</summary>
-        public Task VcpAsync(byte code, uint value)
+        /// <summary>Writes any VCP code; writes of one code coalesce as <see cref="SetAsync(string, uint, CancellationToken)"/> does.
+        /// A value other than 1 to 0xD6 (power mode) needs <see cref="DdcWriteOptions.Confirm"/>.</summary>
+        public Task VcpAsync(byte code, uint value, CancellationToken cancellationToken = default) =>
+            VcpAsync(code, value, null, cancellationToken);
+
+        /// <summary>Writes any VCP code, with <paramref name="options"/> (see <see cref="VcpAsync(byte, uint, CancellationToken)"/>).</summary>
+        public Task VcpAsync(byte code, uint value, DdcWriteOptions? options, CancellationToken cancellationToken = default)
         {
             string what = $"VCP 0x{code:X2}";
+            if (code == PowerModeCode) CheckPowerMode(what, value, options);
             CheckRange(what, Key(code), value);
-            return Post(what, Key(code), true, value, op => hub.VcpSet(op, code));
+            return Post(what, Key(code), true, value, op => hub.VcpSet(op, code), cancellationToken);
         }
 
         /// <summary>The maker's page items that the monitor's capabilities offer. Read from the monitor
         /// once, on first need; later calls answer from that result.</summary>
-        public async Task<DdcCapabilities> GetCapabilitiesAsync()
+        public async Task<DdcCapabilities> GetCapabilitiesAsync(CancellationToken cancellationToken = default)
         {
-            object caps = await Post("capabilities", null, false, 0, hub.Capabilities).ConfigureAwait(false);
-            return (DdcCapabilities)caps;
+            object? caps = await Post("capabilities", null, false, 0, hub.Capabilities, cancellationToken).ConfigureAwait(false);
+            return (DdcCapabilities)caps!;
         }
 
         /// <summary>Reads one serial-number run (chunks 0 to 5).</summary>
-        public async Task<DdcSerialNumber> GetSerialNumberAsync()
+        public async Task<DdcSerialNumber> GetSerialNumberAsync(CancellationToken cancellationToken = default)
         {
-            object serial = await Post("serial number", null, false, 0, hub.Serial).ConfigureAwait(false);
-            return (DdcSerialNumber)serial;
+            object? serial = await Post("serial number", null, false, 0, hub.Serial, cancellationToken).ConfigureAwait(false);
+            return (DdcSerialNumber)serial!;
         }
 
-        /// <summary>Completes the calls made before, then releases the monitor. Harmless twice.</summary>
+        // ---- per-application display modes and the foreground watcher ----
+
+        /// <summary>Lists an application (its file name, e.g. "game.exe"; letter case does not matter
+        /// for A to Z) with the display mode the watcher writes while it is in the foreground; 99
+        /// stands for the watcher's default mode. The list is the library's, one for the process
+        /// and every monitor. True when the name was listed already (its mode replaced, or kept
+        /// with <paramref name="keepMode"/>), false when appended.</summary>
+        /// <exception cref="ArgumentException">No name, or one longer than 259 characters.</exception>
+        public async Task<bool> SetAppModeAsync(string exeFileName, int mode, bool keepMode = false, CancellationToken cancellationToken = default)
+        {
+            CheckAppName(exeFileName);
+            object? listed = await PostDesktop("app mode", _ => hub.SetAppMode(exeFileName, mode, keepMode), cancellationToken).ConfigureAwait(false);
+            return (bool)listed!;
+        }
+
+        /// <summary>Removes the application listed under exactly this name (letter case included);
+        /// true when one was removed.</summary>
+        public async Task<bool> RemoveAppModeAsync(string exeFileName, CancellationToken cancellationToken = default)
+        {
+            CheckAppName(exeFileName);
+            object? removed = await PostDesktop("app mode", _ => hub.RemoveAppMode(exeFileName), cancellationToken).ConfigureAwait(false);
+            return (bool)removed!;
+        }
+
+        /// <summary>Empties the application list.</summary>
+        public Task ClearAppModesAsync(CancellationToken cancellationToken = default) =>
+            PostDesktop("app modes", hub.ClearAppModes, cancellationToken);
+
+        /// <summary>Turns the foreground watcher on for this monitor: each time an application comes to
+        /// the foreground its listed display mode, or <paramref name="defaultMode"/> for one not
+        /// listed, is written to this monitor's display mode (VCP 0xE2; nothing while the list is
+        /// empty), and <see cref="ForegroundChanged"/> is raised for a listed one. One monitor of
+        /// the process may watch at a time. True when the watcher's hook was installed.</summary>
+        /// <exception cref="InvalidOperationException">Another monitor watches already.</exception>
+        public async Task<bool> WatchForegroundAsync(int defaultMode = DefaultModeKeep, CancellationToken cancellationToken = default)
+        {
+            object? installed = await Post("watcher", null, false, 0, op => hub.Watch(op, defaultMode), cancellationToken).ConfigureAwait(false);
+            return (bool)installed!;
+        }
+
+        /// <summary>Turns the foreground watcher off; false when it was not on for this monitor.</summary>
+        public async Task<bool> UnwatchForegroundAsync(CancellationToken cancellationToken = default)
+        {
+            object? removed = await Post("watcher", null, false, 0, hub.Unwatch, cancellationToken).ConfigureAwait(false);
+            return (bool)removed!;
+        }
+
+        /// <summary>Completes the calls made before, then releases the monitor (and the foreground
+        /// watcher, when it is on for this monitor). Harmless twice.</summary>
         public ValueTask DisposeAsync()
         {
             lock (closeLock)
@@ -152,7 +240,7 @@ namespace Vemo.Interop.Monitors
                 if (closing == null)
                 {
                     closing = hub.MarkClosed(state)
-                        ? hub.Post(new DdcOp { Monitor = state, What = "close", IsClose = true, Run = hub.Close })
+                        ? hub.Post(new DdcOp("close", hub.Close) { Monitor = state, IsClose = true })
                         : Task.CompletedTask;
                 }
                 return new ValueTask(closing);
@@ -162,9 +250,29 @@ namespace Vemo.Interop.Monitors
         /// <summary>Closes the monitor without waiting for its calls (they still complete).</summary>
         public void Dispose() => _ = DisposeAsync();
 
+        /// <summary>The device name, with "#index" for a physical monitor past the first.</summary>
         public override string ToString() => state.Name;
 
+        internal void RaiseAvailability(bool gone) => (gone ? Gone : Back)?.Invoke(this, EventArgs.Empty);
+
+        internal void RaiseForeground(ForegroundEventArgs args) => ForegroundChanged?.Invoke(this, args);
+
         private static string Key(byte code) => "0x" + code.ToString("X2");
+
+        private static void CheckPowerMode(string name, uint value, DdcWriteOptions? options)
+        {
+            if (value == PowerOn || options?.Confirm == true) return;
+            throw new ArgumentException(
+                $"{name}: {value} is a power mode other than 1 (on); some monitors wake from it only by their power button, " +
+                "not over DDC/CI. Pass new DdcWriteOptions { Confirm = true } to write it", "value");
+        }
+
+        private static void CheckAppName(string exeFileName)
+        {
+            if (exeFileName == null) throw new ArgumentNullException(nameof(exeFileName));
+            if (exeFileName.Length == 0 || exeFileName.Length > AppNameLimit)
+                throw new ArgumentException($"exeFileName: \"{exeFileName}\" is not a file name of 1 to {AppNameLimit} characters", nameof(exeFileName));
+        }
 
         private void CheckRange(string name, string key, uint value)
         {
@@ -173,7 +281,15 @@ namespace Vemo.Interop.Monitors
                 throw new ArgumentOutOfRangeException(nameof(value), value, $"{name}: {value} is out of range 0..{max}");
         }
 
-        private Task<object> Post(string what, string key, bool write, uint value, Func<DdcOp, object> run) =>
-            hub.Post(new DdcOp { Monitor = state, What = what, Key = key, IsWrite = write, Value = value, Run = run });
+        private Task<object?> Post(string what, string? key, bool write, uint value, Func<DdcOp, object?> run, CancellationToken token) =>
+            hub.Post(new DdcOp(what, run) { Monitor = state, Key = key, IsWrite = write, Value = value }, token);
+
+        // A call of the process-wide app list: no monitor bound for it, refused once this one is closed.
+        private Task<object?> PostDesktop(string what, Func<DdcOp, object?> run, CancellationToken token)
+        {
+            if (hub.IsClosed(state))
+                return Task.FromException<object?>(new ObjectDisposedException(nameof(DdcMonitor), $"The monitor {state.Name} is closed"));
+            return hub.Post(new DdcOp(what, run), token);
+        }
     }
 }

@@ -63,7 +63,7 @@ namespace Vemo.Interop.Monitors
             public IntPtr WndProc;
             public int ClassExtra, WindowExtra;
             public IntPtr Instance, Icon, Cursor, Background;
-            public string MenuName, ClassName;
+            public string? MenuName, ClassName;
             public IntPtr SmallIcon;
         }
 
@@ -89,7 +89,7 @@ namespace Vemo.Interop.Monitors
         [DllImport("user32.dll")]
         public static extern uint MsgWaitForMultipleObjectsEx(uint count, IntPtr[] handles, uint ms, uint wake, uint flags);
         [DllImport("kernel32.dll", CharSet = CharSet.Unicode, EntryPoint = "GetModuleHandleW")]
-        public static extern IntPtr GetModuleHandle(string name);
+        public static extern IntPtr GetModuleHandle(string? name);
         [DllImport("kernel32.dll", CharSet = CharSet.Ansi, ExactSpelling = true)]
         public static extern IntPtr GetProcAddress(IntPtr module, string name);
         [DllImport("kernel32.dll")]
@@ -103,7 +103,7 @@ namespace Vemo.Interop.Monitors
         [UnmanagedFunctionPointer(CallingConvention.Winapi)]
         private delegate bool PhysicalCountFunction(IntPtr monitor, out uint count);
 
-        private static PhysicalCountFunction physicalCount;
+        private static PhysicalCountFunction? physicalCount;
         private static bool dxva2Tried;
 
         // dxva2.dll by its full path in the system directory: neither a file of that name beside the

@@ -31,7 +31,7 @@ namespace Vemo.Interop.Monitors
     /// <summary>One readable setting: its name, its VCP code (or page selector and item) and its exports.</summary>
     public sealed class DdcSetting
     {
-        internal DdcSetting(string name, string code, DdcGetKind get, string getter, DdcSetKind set, string setter, bool gated)
+        internal DdcSetting(string name, string code, DdcGetKind get, string? getter, DdcSetKind set, string? setter, bool gated)
         {
             Name = name;
             Code = code;
@@ -47,10 +47,14 @@ namespace Vemo.Interop.Monitors
         public string Name { get; }
         /// <summary>"0x10" for a VCP code, "0xE7:01" for page selector 0xE7, item 1.</summary>
         public string Code { get; }
+        /// <summary>What reading the setting gives; <see cref="DdcGetKind.None"/> for a write-only one.</summary>
         public DdcGetKind Get { get; }
-        public string Getter { get; }
+        /// <summary>The Dimora_API export that reads it, or null.</summary>
+        public string? Getter { get; }
+        /// <summary>What writing the setting takes; <see cref="DdcSetKind.None"/> for a read-only one.</summary>
         public DdcSetKind Set { get; }
-        public string Setter { get; }
+        /// <summary>The Dimora_API export that writes it, or null.</summary>
+        public string? Setter { get; }
         /// <summary>The getter answers only when the monitor's capabilities list the page item.</summary>
         public bool Gated { get; }
         /// <summary>The page item of selector 0xE0 behind a gated getter (0 key lock, 1 power key, 2 power indicator).</summary>
@@ -59,6 +63,7 @@ namespace Vemo.Interop.Monitors
         /// <summary>The key under which writes coalesce: a setting and a raw VCP write of its code share it.</summary>
         internal string Key => Code.Contains(":") ? Code : "0x" + Convert.ToByte(Code.Substring(2), 16).ToString("X2");
 
+        /// <summary>The readable name.</summary>
         public override string ToString() => Name;
     }
 
@@ -71,13 +76,13 @@ namespace Vemo.Interop.Monitors
         private static readonly Dictionary<string, DdcSetting> ByName = All.ToDictionary(s => s.Name, StringComparer.Ordinal);
 
         /// <summary>The setting of that name (exact, lower case), or null.</summary>
-        public static DdcSetting Find(string name) =>
-            name != null && ByName.TryGetValue(name, out DdcSetting setting) ? setting : null;
+        public static DdcSetting? Find(string? name) =>
+            name != null && ByName.TryGetValue(name, out DdcSetting? setting) ? setting : null;
 
-        internal static DdcSetting Require(string name, string use)
+        internal static DdcSetting Require(string? name, string use)
         {
             if (name == null) throw new ArgumentNullException("setting");
-            DdcSetting setting = Find(name);
+            DdcSetting? setting = Find(name);
             if (setting == null)
                 throw new ArgumentException($"Unknown setting \"{name}\"; the settings are {string.Join(", ", All.Select(s => s.Name))}", "setting");
             if (use == "get" && setting.Get == DdcGetKind.None)

@@ -8,6 +8,7 @@ namespace Vemo.Interop.Monitors
     /// <summary>A setting's value as the monitor reported it. Minimum is 0 for the settings that report none.</summary>
     public readonly struct DdcValue : IEquatable<DdcValue>
     {
+        /// <summary>A value with its range.</summary>
         public DdcValue(uint minimum, uint current, uint maximum)
         {
             Minimum = minimum;
@@ -15,13 +16,20 @@ namespace Vemo.Interop.Monitors
             Maximum = maximum;
         }
 
+        /// <summary>The lowest value the monitor takes; 0 for the settings that report none.</summary>
         public uint Minimum { get; }
+        /// <summary>The value now.</summary>
         public uint Current { get; }
+        /// <summary>The highest value the monitor takes.</summary>
         public uint Maximum { get; }
 
+        /// <inheritdoc/>
         public bool Equals(DdcValue other) => Minimum == other.Minimum && Current == other.Current && Maximum == other.Maximum;
-        public override bool Equals(object obj) => obj is DdcValue other && Equals(other);
+        /// <inheritdoc/>
+        public override bool Equals(object? obj) => obj is DdcValue other && Equals(other);
+        /// <inheritdoc/>
         public override int GetHashCode() => unchecked((int)(Minimum * 31 + Current) * 31 + (int)Maximum);
+        /// <summary>"current (minimum..maximum)".</summary>
         public override string ToString() => $"{Current} ({Minimum}..{Maximum})";
     }
 
@@ -39,6 +47,7 @@ namespace Vemo.Interop.Monitors
         /// <summary>Page item 05 (the "refresh-rate" setting) is offered.</summary>
         public bool RefreshRate { get; }
 
+        /// <summary>Both flags, for logs.</summary>
         public override string ToString() => $"overdrive {Overdrive}, refresh rate {RefreshRate}";
     }
 
@@ -47,6 +56,7 @@ namespace Vemo.Interop.Monitors
     {
         internal DdcSerialNumber(IReadOnlyList<DdcValue> chunks) => Chunks = chunks;
 
+        /// <summary>Chunks 0 to 5, each its current value and maximum.</summary>
         public IReadOnlyList<DdcValue> Chunks { get; }
 
         /// <summary>The chunks as dimora prints them: "C.M-C.M-..." in hexadecimal.</summary>
@@ -69,19 +79,28 @@ namespace Vemo.Interop.Monitors
 
         /// <summary>The display's device name, e.g. \\.\DISPLAY1.</summary>
         public string DeviceName { get; }
+        /// <summary>The display's left edge in virtual-screen pixels.</summary>
         public int Left { get; }
+        /// <summary>The display's top edge in virtual-screen pixels.</summary>
         public int Top { get; }
+        /// <summary>The display's right edge (exclusive) in virtual-screen pixels.</summary>
         public int Right { get; }
+        /// <summary>The display's bottom edge (exclusive) in virtual-screen pixels.</summary>
         public int Bottom { get; }
+        /// <summary>The primary display of the desktop.</summary>
         public bool IsPrimary { get; }
         /// <summary>Physical monitors behind the display; 0 when it has no DDC/CI monitor.</summary>
         public int PhysicalMonitorCount { get; }
 
-        public bool Equals(DisplayInfo other) =>
+        /// <inheritdoc/>
+        public bool Equals(DisplayInfo? other) =>
             other != null && DeviceName == other.DeviceName && Left == other.Left && Top == other.Top && Right == other.Right &&
             Bottom == other.Bottom && IsPrimary == other.IsPrimary && PhysicalMonitorCount == other.PhysicalMonitorCount;
-        public override bool Equals(object obj) => Equals(obj as DisplayInfo);
+        /// <inheritdoc/>
+        public override bool Equals(object? obj) => Equals(obj as DisplayInfo);
+        /// <inheritdoc/>
         public override int GetHashCode() => (DeviceName ?? "").GetHashCode() ^ (Left * 7919) ^ (Top * 104729);
+        /// <summary>The name, rectangle and physical-monitor count, for logs.</summary>
         public override string ToString() =>
             $"{DeviceName} ({Left},{Top},{Right},{Bottom}){(IsPrimary ? " primary" : "")}, {PhysicalMonitorCount} physical";
     }
@@ -91,6 +110,7 @@ namespace Vemo.Interop.Monitors
     {
         internal DisplaysChangedEventArgs(IReadOnlyList<DisplayInfo> displays) => Displays = displays;
 
+        /// <summary>Every display of the desktop now, in the platform's order.</summary>
         public IReadOnlyList<DisplayInfo> Displays { get; }
     }
 
@@ -116,7 +136,8 @@ namespace Vemo.Interop.Monitors
         /// <summary>With verification on: the monitor kept reporting another value than the one written.</summary>
         public const string NotVerified = "ERR_DDC_NOT_VERIFIED";
 
-        public DdcException(string code, string message, string deviceName, int physicalIndex, int win32Error = 0)
+        /// <summary>A failure of the monitor at <paramref name="physicalIndex"/> behind <paramref name="deviceName"/>.</summary>
+        public DdcException(string code, string message, string? deviceName, int physicalIndex, int win32Error = 0)
             : base(message)
         {
             Code = code;
@@ -127,7 +148,9 @@ namespace Vemo.Interop.Monitors
 
         /// <summary>One of the constants of this class.</summary>
         public string Code { get; }
-        public string DeviceName { get; }
+        /// <summary>The display's device name; null when no display was named.</summary>
+        public string? DeviceName { get; }
+        /// <summary>The monitor's position among the display's physical monitors.</summary>
         public int PhysicalIndex { get; }
         /// <summary>The platform's error code of the last try, 0 when none was reported.</summary>
         public int Win32Error { get; }
@@ -137,9 +160,35 @@ namespace Vemo.Interop.Monitors
     /// the display is back, its calls succeed again without opening it anew.</summary>
     public sealed class MonitorGoneException : DdcException
     {
+        /// <summary>The monitor at <paramref name="physicalIndex"/> behind <paramref name="deviceName"/> is gone.</summary>
         public MonitorGoneException(string message, string deviceName, int physicalIndex)
             : base(Gone, message, deviceName, physicalIndex)
         {
         }
+    }
+
+    /// <summary>Options of one write.</summary>
+    public sealed class DdcWriteOptions
+    {
+        /// <summary>Confirms a write that may leave the monitor out of reach: a power mode other than 1
+        /// (on), by the "power-mode" setting or VCP code 0xD6. Some monitors wake from standby or
+        /// off only by their own power button, not over DDC/CI, so such a write is refused unless
+        /// this is set.</summary>
+        public bool Confirm { get; set; }
+    }
+
+    /// <summary>A listed application came to the foreground while the watcher was on.</summary>
+    public sealed class ForegroundEventArgs : EventArgs
+    {
+        internal ForegroundEventArgs(string fileName, DateTime time)
+        {
+            FileName = fileName;
+            Time = time;
+        }
+
+        /// <summary>The application's file name as its process path spells it, e.g. "game.exe".</summary>
+        public string FileName { get; }
+        /// <summary>When the library reported it (UTC).</summary>
+        public DateTime Time { get; }
     }
 }
