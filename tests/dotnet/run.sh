@@ -6,7 +6,8 @@
 # AnyCPU without a RID (both runtime folders deployed). Each host runs twice: its raw-binding
 # checks on one display, then the managed monitor API on three displays (dummy3; the console hosts
 # with a recording dxva2.dll planted beside them; the WinForms host prints the BENCH line of its
-# sliders). Needs the windows and windows-x64 workflows to have run (their DLLs, drag_child.exe,
+# sliders). The sample (tests/dotnet/sample, cancellation and await foreach) runs on three displays
+# for both architectures, its output checked here. Needs the windows and windows-x64 workflows to have run (their DLLs, drag_child.exe,
 # the fake and planted dxva2.dll and template prefixes). Prints one line per step and check, and
 # "N passed, M failed" last.
 #
@@ -59,7 +60,8 @@ command -v dotnet >/dev/null || {
   finish
 }
 for dir in "$BUILD_X86" "$BUILD_X64"; do
-  for f in Zonara_API.dll Dimora_API.dll tests/wine/bin/drag_child.exe tests/wine/system/dxva2.dll; do
+  for f in Zonara_API.dll Dimora_API.dll tests/wine/bin/drag_child.exe tests/wine/bin/Foreground_Child.exe \
+    tests/wine/system/dxva2.dll; do
     [ -f "$dir/$f" ] || { fail "$dir/$f exists (run the windows and windows-x64 workflows first)"; finish; }
   done
 done
@@ -129,6 +131,11 @@ for rid in win-x86 win-x64; do
       cmp -s "$dir/$dll" "$unpacked/runtimes/$rid/native/$dll"
   done
 done
+samples=()
+for rid in win-x86 win-x64; do
+  dir=$OUT/publish/sample-$rid
+  publish tests/dotnet/sample/Sample.csproj $rid "$dir" && samples+=("$rid:$dir")
+done
 if [ -f tests/dotnet/winforms/WinFormsHost.csproj ]; then
   dir=$OUT/publish/winforms-x64
   publish tests/dotnet/winforms/WinFormsHost.csproj win-x64 "$dir" && hosts+=("winforms-x64:$dir")
@@ -160,6 +167,7 @@ run_host() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
   cp "$build/tests/wine/bin/drag_child.exe" "$(dirname "$exe")/"
+  cp "$build/tests/wine/bin/Foreground_Child.exe" "$(dirname "$exe")/"
   log=$OUT/logs/wine-$name.log
   start=$SECONDS
   echo "...  $name under Wine"
@@ -174,6 +182,40 @@ run_host() {
     fail "$name under Wine: exit $rc, ${summary:-no summary}"
   fi
 }
+
+# The sample prints no checks of its own: what it prints is checked here.
+sample_lines() {  # sample_lines LOG PATTERN...: lines matching the patterns (grep -E) in this order
+  local log=$1 line=0 found
+  shift
+  for pattern in "$@"; do
+    found=$(tail -n +$((line + 1)) "$log" | grep -nE -m1 "$pattern" | cut -d: -f1) || return 1
+    [ -n "$found" ] || return 1
+    line=$((line + found))
+  done
+}
+run_sample() {  # run_sample RID DIR
+  local rid=$1 dir=$2 build=$BUILD_X64 log=$OUT/logs/wine-sample-$1.log rc
+  [ "$rid" = win-x86 ] && build=$BUILD_X86
+  local -a prefix=()
+  [ -f "$build/tests/wine/prefix-template/system.reg" ] && prefix=(--template "$build/tests/wine/prefix-template")
+  echo "...  sample-$rid under Wine"
+  bash "$DRIVER" --dotnet --timeout "$PROGRAM_TIMEOUT_S" --system-dll "$build/tests/wine/system/dxva2.dll" \
+    "${prefix[@]}" --setup dummy3 -- "$dir/monitor_sample.exe" >"$log" 2>&1
+  rc=$?
+  tr -d '\r' <"$log" >"$log.txt" && mv "$log.txt" "$log"
+  sed "s/^/  sample-$rid: /" "$log"
+  check "sample-$rid under Wine: exits 0" test $rc -eq 0
+  check "sample-$rid: reads the brightness of three monitors" test "$(grep -c ': brightness [0-9]* of [0-9]*$' "$log")" -eq 3
+  check "sample-$rid: the closed page's three reads each answered or cancelled" \
+    grep -qE '^settings page closed: 3 reads, [0-3] answered, [0-3] cancelled$' "$log"
+  check "sample-$rid: await foreach sees two displays, then three, and ends at the timeout" \
+    sample_lines "$log" '^displays changed: 2 ' '^displays changed: 3 ' '^done watching$'
+  check "sample-$rid: the unplugged monitor raises Gone, then Back" \
+    sample_lines "$log" '^\\\\\.\\DISPLAY3: gone$' '^\\\\\.\\DISPLAY3: back$'
+}
+for sample in "${samples[@]}"; do
+  run_sample "${sample%%:*}" "${sample#*:}"
+done
 
 for host in "${hosts[@]}"; do
   name=${host%%:*} dir=${host#*:}

@@ -237,6 +237,7 @@ namespace Vemo.Tests
             if (!marks.Ok) return;
             CheckDragWithCollections();
             CheckInputHooks();
+            LayoutEventChecks.Run();
             CheckEq(ZonaraApi.vemo_unhook_windows_event(), 0, "vemo_unhook_windows_event with nothing enabled returns 0");
         }
     }

@@ -12,6 +12,7 @@ Console.WriteLine($".NET {Environment.Version} {RuntimeInformation.ProcessArchit
 if (args.Length > 0 && args[0] == "monitors")
 {
     ManagedMonitorChecks.Run();
+    MonitorConventionChecks.Run();
 }
 else
 {

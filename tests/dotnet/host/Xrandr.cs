@@ -14,7 +14,7 @@ namespace Vemo.Tests
         /// <summary>Runs xrandr with these arguments; its exit code, or -1 when the driver did not answer in 20 s.</summary>
         public static int Run(params string[] arguments)
         {
-            string dir = Environment.GetEnvironmentVariable("WINE_E2E_XRANDR");
+            string dir = Environment.GetEnvironmentVariable("WINE_E2E_XRANDR") ?? "";
             string reply = Path.Combine(dir, "reply");
             File.Delete(reply);
             File.WriteAllLines(Path.Combine(dir, "request.tmp"), arguments);
