@@ -121,14 +121,14 @@ namespace Vemo.Interop.Monitors
 
         /// <summary>Writes a setting by its readable name. The value must lie within 0 and the setting's
         /// maximum (as last read; 65535 before any read). A "power-mode" value other than 1 (on)
-        /// needs <see cref="DdcWriteOptions.Confirm"/>: use the overload with options.</summary>
+        /// needs <see cref="DdcWriteOptions.AllowPowerOff"/>: use the overload with options.</summary>
         public Task SetAsync(string setting, uint value, CancellationToken cancellationToken = default) =>
             SetAsync(setting, value, null, cancellationToken);
 
         /// <summary>Writes a setting by its readable name, with <paramref name="options"/> (see
         /// <see cref="SetAsync(string, uint, CancellationToken)"/>).</summary>
         /// <exception cref="ArgumentException">An unknown or read-only setting, or a power mode other
-        /// than on without <see cref="DdcWriteOptions.Confirm"/>; nothing is sent.</exception>
+        /// than on without <see cref="DdcWriteOptions.AllowPowerOff"/>; nothing is sent.</exception>
         public Task SetAsync(string setting, uint value, DdcWriteOptions? options, CancellationToken cancellationToken = default)
         {
             DdcSetting s = DdcSettings.Require(setting, "set");
@@ -156,7 +156,7 @@ namespace Vemo.Interop.Monitors
         }
 
         /// <summary>Writes any VCP code; writes of one code coalesce as <see cref="SetAsync(string, uint, CancellationToken)"/> does.
-        /// A value other than 1 to 0xD6 (power mode) needs <see cref="DdcWriteOptions.Confirm"/>.</summary>
+        /// A value other than 1 to 0xD6 (power mode) needs <see cref="DdcWriteOptions.AllowPowerOff"/>.</summary>
         public Task VcpAsync(byte code, uint value, CancellationToken cancellationToken = default) =>
             VcpAsync(code, value, null, cancellationToken);
 
@@ -261,10 +261,10 @@ namespace Vemo.Interop.Monitors
 
         private static void CheckPowerMode(string name, uint value, DdcWriteOptions? options)
         {
-            if (value == PowerOn || options?.Confirm == true) return;
+            if (value == PowerOn || options?.AllowPowerOff == true) return;
             throw new ArgumentException(
                 $"{name}: {value} is a power mode other than 1 (on); some monitors wake from it only by their power button, " +
-                "not over DDC/CI. Pass new DdcWriteOptions { Confirm = true } to write it", "value");
+                "not over DDC/CI. Pass new DdcWriteOptions { AllowPowerOff = true } to write it", "value");
         }
 
         private static void CheckAppName(string exeFileName)

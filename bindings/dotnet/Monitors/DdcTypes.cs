@@ -170,11 +170,11 @@ namespace Vemo.Interop.Monitors
     /// <summary>Options of one write.</summary>
     public sealed class DdcWriteOptions
     {
-        /// <summary>Confirms a write that may leave the monitor out of reach: a power mode other than 1
+        /// <summary>Allows a write that may leave the monitor out of reach: a power mode other than 1
         /// (on), by the "power-mode" setting or VCP code 0xD6. Some monitors wake from standby or
         /// off only by their own power button, not over DDC/CI, so such a write is refused unless
         /// this is set.</summary>
-        public bool Confirm { get; set; }
+        public bool AllowPowerOff { get; set; }
     }
 
     /// <summary>A listed application came to the foreground while the watcher was on.</summary>

@@ -50,7 +50,7 @@ namespace Vemo.Tests
             IReadOnlyList<DdcMonitor> all = await DdcMonitor.OpenAllAsync();
             if (!Check(all.Count == 3, "OpenAllAsync opens three monitors", string.Join(" ", all))) return;
             await Cancellation(all);
-            await PowerModeNeedsConfirm(all[0]);
+            await PowerModeNeedsAllowing(all[0]);
             await Watcher(all);
             await StreamAndInstanceEvents(all);
             foreach (DdcMonitor m in all) await m.DisposeAsync();
@@ -137,16 +137,16 @@ namespace Vemo.Tests
             Check(after == null, "the monitor works on after the cancellations", after?.Message);
         }
 
-        private static async Task PowerModeNeedsConfirm(DdcMonitor m)
+        private static async Task PowerModeNeedsAllowing(DdcMonitor m)
         {
             var cases = new (string What, Func<Task> Call, bool Refused, uint Written)[]
             {
-                ("power-mode 4 (off) without Confirm", () => m.SetAsync("power-mode", 4), true, 0),
-                ("power-mode 2 (standby) with Confirm = false", () => m.SetAsync("power-mode", 2, new DdcWriteOptions()), true, 0),
-                ("VCP 0xD6 = 5 without Confirm", () => m.VcpAsync(0xD6, 5), true, 0),
-                ("power-mode 1 (on) without Confirm", () => m.SetAsync("power-mode", 1), false, 1),
-                ("power-mode 4 with Confirm", () => m.SetAsync("power-mode", 4, new DdcWriteOptions { Confirm = true }), false, 4),
-                ("VCP 0xD6 = 2 with Confirm", () => m.VcpAsync(0xD6, 2, new DdcWriteOptions { Confirm = true }), false, 2),
+                ("power-mode 4 (off) without AllowPowerOff", () => m.SetAsync("power-mode", 4), true, 0),
+                ("power-mode 2 (standby) with AllowPowerOff = false", () => m.SetAsync("power-mode", 2, new DdcWriteOptions()), true, 0),
+                ("VCP 0xD6 = 5 without AllowPowerOff", () => m.VcpAsync(0xD6, 5), true, 0),
+                ("power-mode 1 (on) without AllowPowerOff", () => m.SetAsync("power-mode", 1), false, 1),
+                ("power-mode 4 with AllowPowerOff", () => m.SetAsync("power-mode", 4, new DdcWriteOptions { AllowPowerOff = true }), false, 4),
+                ("VCP 0xD6 = 2 with AllowPowerOff", () => m.VcpAsync(0xD6, 2, new DdcWriteOptions { AllowPowerOff = true }), false, 2),
             };
             foreach (var c in cases)
             {
@@ -155,9 +155,9 @@ namespace Vemo.Tests
                 Exception e = await Fails(c.Call);
                 List<FakeDdcCall> log = Traffic();
                 bool ok = c.Refused
-                    ? e is ArgumentException && e.Message.Contains("Confirm = true") && log.Count == 0
+                    ? e is ArgumentException && e.Message.Contains("AllowPowerOff = true") && log.Count == 0
                     : e == null && Register(0, PowerMode) == c.Written;
-                Check(ok, $"{c.What}: {(c.Refused ? "ArgumentException naming Confirm, nothing sent" : $"written ({c.Written})")}",
+                Check(ok, $"{c.What}: {(c.Refused ? "ArgumentException naming AllowPowerOff, nothing sent" : $"written ({c.Written})")}",
                       $"{e?.GetType().Name}: {e?.Message}; 0xD6 = {Register(0, PowerMode)}; {FakeDdc.Describe(log)}");
             }
         }
