@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 namespace {
 
 struct Row {
-  std::string name;  // maker and model, for the failure messages
+  std::string name;   // maker and model, for the failure messages
+  std::string maker;  // empty when not known
+  bool has_source = false;
+  bool derived = false;  // a real string cut short
   std::string caps;
   std::string outcome;
   bool has_list = false;
@@ -34,6 +38,9 @@ std::vector<Row> LoadCorpus() {
     Row row;
     row.name = (m.at("maker").is_null() ? std::string("?") : m.at("maker").get<std::string>()) +
                " " + m.at("model").get<std::string>();
+    if (!m.at("maker").is_null()) row.maker = m.at("maker").get<std::string>();
+    row.has_source = !m.at("source").is_null();
+    row.derived = m.value("derived", false);
     row.caps = m.at("caps").get<std::string>();
     row.outcome = m.at("outcome").get<std::string>();
     row.has_list = !m.at("e0_list").is_null();
@@ -72,6 +79,23 @@ std::string ItemNames(bool key_lock, bool power_key, bool power_indicator, bool 
     if (listed) out += (out.empty() ? "" : " ") + std::string(name);
   }
   return out;
+}
+
+// The corpus stays one of many makers' real monitors: at least 40 strings as published by at least
+// 12 makers, and a cut string always names the real one it was cut from.
+TEST(CapabilitiesCorpus, RealStringsOfManyMakers) {
+  std::set<std::string> makers;
+  int real = 0;
+  for (const Row& row : LoadCorpus()) {
+    if (row.derived) {
+      EXPECT_TRUE(row.has_source) << row.name;
+      continue;
+    }
+    ++real;
+    if (!row.maker.empty()) makers.insert(row.maker);
+  }
+  EXPECT_GE(real, 40);
+  EXPECT_GE(makers.size(), 12u);
 }
 
 TEST(CapabilitiesCorpus, TheParserReadsEachStringAsPinned) {
