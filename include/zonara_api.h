@@ -148,6 +148,9 @@ _Bool ZONARA_CALL GetCurrentDisplayConfig(void) ZONARA_NOEXCEPT;
  * Anything else (a null text from Zonara_SetAppNameCallback before any message included) is none
  * of these. The tracker reports templates 0..13 only; template 14 codes come only from
  * Zonara_GetZoneCodeAt.
+ * The same code can come twice in a row: the tracker sends it once because the zone changed and
+ * once more because the slot changed, so a drag into a zone of another display brings it twice
+ * within a millisecond. A host takes a code equal to the one before it as no change.
  *
  * Zones: a slot's zones are numbered 1..Zonara_GetZoneCount(slot) and never renumbered. Templates
  * 1..13 have 2, 3 or 4 zones; template 14 always has 4, zone k being free rectangle k-1 of

@@ -17,9 +17,7 @@ case ${1:-} in
 esac
 bash scripts/install-deps.sh
 
-presets=(linux asan tsan)
-[[ -f CMakePresets.json ]] && grep -q '"name": "fuzz"' CMakePresets.json && presets+=(fuzz)
-presets+=(windows windows-x64 package)
+presets=(linux asan tsan fuzz windows windows-x64 package)
 
 # What cannot run here, said now rather than deep inside a step. install-deps.sh installs npm; the
 # .NET SDK has no Debian package (https://learn.microsoft.com/dotnet/core/install/linux-debian).
@@ -66,5 +64,5 @@ done
 # The Node package under Wine on both architectures, from both Windows builds above.
 [[ " ${steps[*]} " == *" node "* ]] && run_step node bash tests/node/run.sh
 # Every code block of the Markdown files a reader would run, as printed, on both architectures.
-[[ " ${steps[*]} " == *" readme "* ]] && run_step readme bash tests/readme/run.sh
+run_step readme bash tests/readme/run.sh
 echo "all tests passed: ${steps[*]}; ${#skipped[@]} skipped${skipped:+: ${skipped[*]%% *}}"

@@ -14,6 +14,7 @@
 #include "host_state.h"
 #include "log.h"
 #include "overlay.h"
+#include "repeated_codes.h"
 #include "status_window.h"
 #include "zone_code.h"
 
@@ -30,6 +31,8 @@ struct LibraryMessage {
 
 // Written by the UI thread; read by whichever thread the library calls the callback on.
 std::atomic<HWND> g_post_target{nullptr};
+
+RepeatedCodes g_repeats;  // UI thread only
 
 std::wstring Describe(const LibraryText& code) {
   switch (code.kind) {
@@ -56,6 +59,8 @@ void Handle(const LibraryMessage& m) {
   const wchar_t* text = m.null_text ? L"(null)" : m.text;
   // "000" ends the drag (it would also read as slot 0, template 0, zone 0).
   const LibraryText code = ParseLibraryText(m.null_text ? nullptr : m.text);
+  // The second of two equal zone codes says nothing new (repeated_codes.h).
+  if (g_repeats.IsRepeat(code)) return;
   if (code.kind == MessageKind::kDragEnd) {
     HideOverlays();
     // Posted, so handled after the drop that followed "000" has placed the window.

@@ -74,6 +74,28 @@ void Report(const std::wstring& text, DWORD std_handle) {
               std_handle == STD_ERROR_HANDLE ? MB_ICONERROR : MB_ICONINFORMATION);
 }
 
+// An error of the command line: one line, and where the usage is.
+void ReportUsageError(const std::wstring& error) {
+  Report(L"zonara-host: " + error + L"\nzonara-host: zonara-host.exe --help prints the usage\n",
+         STD_ERROR_HANDLE);
+}
+
+// Why the windows could not be created. Under Wine they live on an X display server, which the
+// DISPLAY variable names; on Windows only a session without a desktop (a service) has none.
+std::wstring NoWindowsReason(DWORD error) {
+  const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  wchar_t display[256];
+  const DWORD length = GetEnvironmentVariableW(L"DISPLAY", display, std::size(display));
+  const std::wstring code = L" (error " + std::to_wstring(error) + L")";
+  if (!wine) return L"cannot create its windows" + code + L": this session has no desktop";
+  if (length == 0 || length >= std::size(display)) {
+    return L"cannot create its windows: no display server (under Wine the windows are drawn "
+           L"by an X server, and DISPLAY is not set)";
+  }
+  return L"cannot create its windows" + code + L": the X server of DISPLAY=" +
+         std::wstring(display, length) + L" does not answer";
+}
+
 std::wstring RectText(const RECT& r) {
   wchar_t text[64];
   std::swprintf(text, std::size(text), L"%ld,%ld,%ld,%ld", r.left, r.top, r.right, r.bottom);
@@ -87,7 +109,7 @@ int RunHost(HINSTANCE instance) {
     return kExitUsage;
   }
   if (!CreateHostWindows(instance)) {
-    Report(L"zonara-host: cannot create its windows\n", STD_ERROR_HANDLE);
+    Report(L"zonara-host: " + NoWindowsReason(GetLastError()) + L"\n", STD_ERROR_HANDLE);
     return kExitFailed;
   }
   Note(L"zonara-host started");
@@ -99,7 +121,7 @@ int RunHost(HINSTANCE instance) {
     g_host.exit_code = kExitFailed;
     DestroyWindow(g_host.status);
   } else if (std::wstring error = ApplyTemplates(o); !error.empty()) {
-    Report(L"zonara-host: " + error + L"\n", STD_ERROR_HANDLE);
+    ReportUsageError(error);
     g_host.exit_code = kExitUsage;
     DestroyWindow(g_host.status);
   } else {
@@ -143,7 +165,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::wstring error = ParseOptions(argc, argv, &g_host.options);
   LocalFree(argv);
   if (!error.empty()) {
-    Report(L"zonara-host: " + error + L"\n\n" + UsageText(), STD_ERROR_HANDLE);
+    ReportUsageError(error);
     return kExitUsage;
   }
   if (g_host.options.help) {

@@ -20,7 +20,8 @@ add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2
 add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/dimora_profile_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_session.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_tour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_tour.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_errors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_displays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp)
 target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2 ${CMAKE_SOURCE_DIR}/src
@@ -72,5 +73,8 @@ endforeach()
 # The pictures of the overlay stay in the build folder for a look afterwards. The compositing
 # manager makes the layered overlay translucent, as on Windows.
 add_tools_wine_test(wine_tools_zonara_host_keys xvfb1 zonara_host_keys)
+# A bad command line, --help and no display server; a drag from one display to the other.
+add_tools_wine_test(wine_tools_zonara_host_errors xvfb1 zonara_host_errors)
+add_tools_wine_test(wine_tools_zonara_host_displays dummy2 zonara_host_displays)
 add_tools_wine_test(wine_tools_zonara_host xvfb1 zonara_host
   --screenshot ${CMAKE_BINARY_DIR}/zonara_host_highlight.png DRIVER --compositor)
