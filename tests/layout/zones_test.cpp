@@ -2,6 +2,7 @@
 // point is the tracker's, a window moved into a zone lands where a drop puts it, and the latest
 // drop is the placement that stayed.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -414,6 +415,26 @@ TEST_F(Zones, MoveWindowToZoneRestoresAndPlacesAsADrop) {
     EXPECT_FALSE(sim::WindowMaximized(w)) << c.name;
   }
   EXPECT_EQ(Zonara_GetLastDrop(nullptr, nullptr, nullptr), 0) << "moves are not drops";
+}
+
+// A free rectangle at the end of the int32 range: its edges wrap as the host gave them, and the
+// window is moved to the position and size they stand for.
+TEST_F(Zones, MoveWindowToZoneOfAFreeRectangleAtTheEndOfTheRange) {
+  Register(0, {0, 0, 1920, 1080});
+  vemo_set_CustomizeTemplate(0, 14, 0, 0, INT32_MAX, 1, 15);
+  ZonaraRect r{};
+  ASSERT_EQ(Zonara_GetZoneRect(0, 1, &r), 1);
+  EXPECT_EQ(r.top, INT32_MAX);
+  EXPECT_EQ(r.bottom, INT32_MIN + 14) << "the bottom edge wraps";
+  sim::ClearLog();
+  EXPECT_EQ(Zonara_MoveWindowToZone(window_, 0, 1), 1);
+  const std::vector<sim::Call> moves = sim::Log("SetWindowPos");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].args[2], 0);
+  EXPECT_EQ(moves[0].args[3], INT32_MAX);
+  EXPECT_EQ(moves[0].args[4], 1);
+  EXPECT_EQ(moves[0].args[5], 15) << "the size the host gave";
+  EXPECT_EQ(sim::WindowRect(window_), AsRect(r));
 }
 
 TEST_F(Zones, TheLatestDrop) {

@@ -125,7 +125,12 @@ bool SetWindowPos(Window window, Window insert_after, int32_t x, int32_t y, int3
   auto it = std::find_if(windows.begin(), windows.end(),
                          [&](const auto& entry) { return entry.first == window; });
   if (it == windows.end()) return false;
-  it->second.rect = {x, y, x + width, y + height};
+  // Edges past the int32 range wrap, as the libraries' own rectangle arithmetic does: a position
+  // and size the host's free rectangles allow must not be undefined behaviour here.
+  auto add = [](int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+  };
+  it->second.rect = {x, y, add(x, width), add(y, height)};
   it->second.maximized = false;
   it->second.minimized = false;
   if (flags & kSwpShowWindow) it->second.visible = true;
