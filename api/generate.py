@@ -42,9 +42,12 @@ TYPES = {
     "uint32_t*": {"widths": (4, 8), "pointee": (4, 4), "target": "uint32_t"},
     "bool*": {"widths": (4, 8), "pointee": (1, 1), "target": "bool"},
     "handle*": {"widths": (4, 8), "pointee": (4, 8), "target": "handle"},
+    "session": {"widths": (4, 8), "pointee": (0, 0)},  # Dimora's opaque session handle, DimoraSession in C
+    "session*": {"widths": (4, 8), "pointee": (4, 8), "target": "session"},
     "char16*": {"widths": (4, 8), "pointee": (2, 2), "target": "char16"},  # a buffer of UTF-16 units
 }
 STRUCT_FIELD_TYPES = ("int32_t", "uint32_t")
+STRUCT_TEXT_FIELD_RE = re.compile(r"^char16\[([1-9][0-9]*)\]$")  # a fixed array of UTF-16 units, NUL-padded
 RESULT_TYPES = ("void", "bool", "int32_t", "uint32_t", "intptr_t")
 PARAM_RE = re.compile(r"^(in|out|inout|buffer\((\w+)\))\s+(\S+)\s+([A-Za-z_]\w*)$")
 SETTING_ACCESS = ("read", "write", "both")
@@ -125,7 +128,8 @@ class Export:
 
 
 class Struct:
-    """A record an export fills through a pointer: int32_t or uint32_t fields, no padding."""
+    """A record an export fills through a pointer: int32_t or uint32_t fields and char16[N] text
+    arrays, laid out as C lays them out (4-byte integers on 4-byte offsets)."""
 
     def __init__(self, name, entry):
         where = f"struct '{name}'"
@@ -136,14 +140,27 @@ class Struct:
         if not self.doc:
             raise DescriptionError(f"{where}: every struct needs a doc line")
         self.fields = []
+        self.offsets = []
+        self.lengths = {}  # field name -> units of a char16[N] field
+        offset = 0
         for text in entry.get("fields", []):
             m = re.match(r"^(\S+)\s+([a-z_]\w*)$", text)
-            if not m or m.group(1) not in STRUCT_FIELD_TYPES:
-                raise DescriptionError(f"{where}: field '{text}' is not '<int32_t|uint32_t> <name>'")
-            self.fields.append((m.group(1), m.group(2)))
+            text_field = STRUCT_TEXT_FIELD_RE.match(m.group(1)) if m else None
+            if not m or (m.group(1) not in STRUCT_FIELD_TYPES and not text_field):
+                raise DescriptionError(f"{where}: field '{text}' is not '<int32_t|uint32_t|char16[N]> <name>'")
+            if text_field:
+                self.fields.append(("char16", m.group(2)))
+                self.lengths[m.group(2)] = int(text_field.group(1))
+                self.offsets.append(offset)
+                offset += 2 * int(text_field.group(1))
+            else:
+                self.fields.append((m.group(1), m.group(2)))
+                offset = (offset + 3) // 4 * 4
+                self.offsets.append(offset)
+                offset += 4
         if not self.fields:
             raise DescriptionError(f"{where}: a struct needs fields")
-        self.size = 4 * len(self.fields)
+        self.size = (offset + 3) // 4 * 4 if any(t != "char16" for t, _ in self.fields) else offset
 
 
 class Setting:
@@ -309,6 +326,8 @@ def c_type(type_name, prefix):
         return f"{prefix.capitalize()}NotifyCallback"
     if type_name.startswith("handle"):
         return type_name.replace("handle", "void*")
+    if type_name.startswith("session"):
+        return type_name.replace("session", f"{prefix.capitalize()}Session")
     return type_name
 
 
@@ -328,8 +347,8 @@ def header_check(d, library, header, prefix):
         if library_of(struct) != library:
             continue
         lines.append(f'static_assert(sizeof({struct.name}) == {struct.size}, "{struct.name} has the described size");\n')
-        for i, (_, field) in enumerate(struct.fields):
-            lines.append(f"static_assert(offsetof({struct.name}, {field}) == {4 * i}, "
+        for (_, field), offset in zip(struct.fields, struct.offsets):
+            lines.append(f"static_assert(offsetof({struct.name}, {field}) == {offset}, "
                          f'"{struct.name}::{field} is where described");\n')
     for e in d.libraries[library]:
         params = ", ".join(c_type(p.type, prefix) for p in e.params) or "void"
@@ -369,7 +388,15 @@ def settings_header(d):
              "// clang-format off\n",
              "// kSetting<Name>{access, code (a paged setting: its data code), selector, item, getter gate, gain type}\n"]
     lines += [setting_row(s) for s in d.settings]
-    lines += ["// clang-format on\n\n", "}  // namespace dimora\n"]
+    lines += ["\n// The readable names, for the session calls: {name, row, code the capabilities list (a paged\n",
+              "// setting: its selector), readable, writable, fixed value (or -1)}\n",
+              "inline constexpr NamedSetting kNamedSettings[] = {\n"]
+    for s in d.settings:
+        listed = s.page if s.page is not None else s.vcp
+        fixed = str(s.value) if s.value is not None else "-1"
+        lines.append(f'    {{u"{s.name}", &kSetting{camel(s.name)}, {listed}, {str(s.getter is not None).lower()}, '
+                     f"{str(s.setter is not None).lower()}, {fixed}}},\n")
+    lines += ["};\n", "// clang-format on\n\n", "}  // namespace dimora\n"]
     return "".join(lines)
 
 
@@ -541,7 +568,7 @@ namespace Vemo.Interop
 CS_CLASSES = {"Zonara_API": ("ZonaraApi", "Zonara_API.dll: window layout zones."),
               "Dimora_API": ("DimoraApi", "Dimora_API.dll: monitor settings over DDC/CI.")}
 CS_SCALARS = {"bool": "bool", "int32_t": "int", "uint32_t": "uint", "intptr_t": "IntPtr", "void": "void",
-              "handle": "IntPtr", "char16": "char"}
+              "handle": "IntPtr", "session": "IntPtr", "char16": "char"}
 
 
 def xml(text):
@@ -574,10 +601,18 @@ def cs_param_text(p, library, callback_as_pointer):
 
 
 def cs_struct(struct):
-    out = [f"\n    /// <summary>{xml(struct.doc)}</summary>\n", "    [StructLayout(LayoutKind.Sequential)]\n",
+    layout = ", CharSet = CharSet.Unicode" if struct.lengths else ""
+    out = [f"\n    /// <summary>{xml(struct.doc)}</summary>\n", f"    [StructLayout(LayoutKind.Sequential{layout})]\n",
            f"    public struct {struct.name}\n    {{\n"]
-    out += [f"        /// <summary>The header's <c>{name}</c>.</summary>\n        public {CS_SCALARS[t]} {name};\n"
-            for t, name in struct.fields]
+    for t, name in struct.fields:
+        out.append(f"        /// <summary>The header's <c>{name}</c>.</summary>
+")
+        if t == "char16":
+            out.append(f"        [MarshalAs(UnmanagedType.ByValTStr, SizeConst = {struct.lengths[name]})] public string {name};
+")
+        else:
+            out.append(f"        public {CS_SCALARS[t]} {name};
+")
     out.append("    }\n")
     return "".join(out)
 
@@ -668,10 +703,11 @@ namespace Vemo.Tests
 # --- the Node package: koffi declarations and the TypeScript types of the calls ---
 
 KOFFI_SCALARS = {"void": "void", "bool": "bool", "int32_t": "int32_t", "uint32_t": "uint32_t",
-                 "intptr_t": "intptr_t", "handle": "intptr_t", "text": "const char16_t *",
+                 "intptr_t": "intptr_t", "handle": "intptr_t", "session": "intptr_t", "text": "const char16_t *",
                  "callback": "intptr_t", "char16": "uint16_t"}
 TS_SCALARS = {"void": "void", "bool": "boolean", "int32_t": "number", "uint32_t": "number",
-              "intptr_t": "number | bigint", "handle": "number | bigint", "text": "string | null",
+              "intptr_t": "number | bigint", "handle": "number | bigint", "session": "number | bigint",
+              "text": "string | null",
               "callback": "number | bigint"}
 TS_BUFFERS = {"int32_t": "Int32Array", "uint32_t": "Uint32Array", "bool": "Uint8Array", "char16": "Uint16Array"}
 
@@ -704,7 +740,8 @@ def node_api(d):
 const koffi = require('koffi');
 """]
     for st in d.structs.values():
-        fields = ", ".join(f"{name}: '{t}'" for t, name in st.fields)
+        fields = ", ".join(f"{name}: koffi.array('char16_t', {st.lengths[name]}, 'String')" if t == "char16"
+                           else f"{name}: '{t}'" for t, name in st.fields)
         out.append(f"\n// {st.doc}\nconst {st.name} = koffi.struct('{st.name}', {{ {fields} }});\n")
     out.append("""
 const EXPORTS = {
@@ -733,7 +770,7 @@ module.exports = { EXPORTS, declare""" + "".join(f", {st}" for st in d.structs) 
 def node_api_types(d):
     out = [banner("//"), "// The exports of both libraries as lib/api.js declares them.\n"]
     for st in d.structs.values():
-        fields = " ".join(f"{name}: number;" for _, name in st.fields)
+        fields = " ".join(f"{name}: {'string' if t == 'char16' else 'number'};" for t, name in st.fields)
         out.append(f"\n/** {st.doc} */\nexport interface {st.name} {{ {fields} }}\n")
     for library in LIBRARIES:
         out.append(f"\nexport interface {library.split('_')[0]}Exports {{\n")

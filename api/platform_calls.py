@@ -329,6 +329,8 @@ inline const Dxva2* Functions() {
 
 namespace plat {
 
+bool Dxva2Usable() { return Functions() != nullptr; }
+
 """
 
 

@@ -2,8 +2,9 @@
  *
  * All functions are exported undecorated and use the C calling convention (__cdecl). Text is
  * NUL-terminated UTF-16. Results marked bool are one byte (C bool; .NET: [return:
- * MarshalAs(UnmanagedType.U1)]). Call every function from one thread, the one that pumps messages
- * for the foreground watcher. Every monitor operation returns 0 without touching the monitor while
+ * MarshalAs(UnmanagedType.U1)]). Call every function up to the extensions from one thread, the one
+ * that pumps messages for the foreground watcher; the session calls (Dimora_...Session...) may be
+ * called from any thread. Every monitor operation returns 0 without touching the monitor while
  * no monitor is bound. Values are passed and returned as the monitor gives them.
  */
 #ifndef DIMORA_API_H
@@ -166,6 +167,69 @@ dimora_bool DIMORA_CALL GetCurrentDisplayConfig(void) DIMORA_NOEXCEPT;
  * with vemo_unhook_windows_event from Zonara_API). A host that loads the DLLs with GetProcAddress,
  * or links only this library, may use either name. */
 int32_t DIMORA_CALL Dimora_UnhookWindowsEvent(void) DIMORA_NOEXCEPT;
+
+/* --- monitor sessions ---
+ * A session addresses one physical monitor, named by its display's device name and its position
+ * among the physical monitors behind that display. Any number of sessions may be open, on any
+ * threads: exchanges with different physical monitors run at the same time, those with one
+ * physical monitor (several sessions of it, or a session and the binding of init_MCCS) one after
+ * the other. No session call needs a message pump. Every call returns one of the status codes. */
+typedef struct DimoraSessionRecord* DimoraSession; /* opaque */
+typedef struct DimoraReading {
+  uint32_t minimum, current, maximum;
+} DimoraReading;
+typedef struct DimoraMonitorInfo {
+  dimora_char16 device_name[32]; /* "\\.\DISPLAY1" */
+  int32_t physical_index;        /* 0.. on that display */
+  dimora_char16 description[128]; /* the physical monitor's description */
+} DimoraMonitorInfo;
+
+#define DIMORA_OK 0
+#define DIMORA_E_ARGUMENT 1    /* null pointer, unknown setting name, unknown or closed session */
+#define DIMORA_E_NO_MONITOR 2  /* at open: no display of that name, or no physical monitor at that index */
+#define DIMORA_E_RANGE 3       /* value past the setting's range, or over 0xFFFF; nothing sent */
+#define DIMORA_E_NOT_OFFERED 4 /* the monitor's capabilities do not offer it; nothing sent */
+#define DIMORA_E_NO_ANSWER 5   /* the exchange failed on every try */
+#define DIMORA_E_GONE 6        /* the session's display or physical monitor is not attached now */
+#define DIMORA_E_ACCESS 7      /* a read-only setting written, or a write-only one read */
+#define DIMORA_E_BUFFER 8      /* the buffer is too small; *length says what is needed */
+#define DIMORA_E_DXVA2 9       /* dxva2.dll could not be used (not found, or a foreign copy) */
+
+/* Every physical monitor of every active display, in display order. DIMORA_E_BUFFER when more
+ * than `capacity` exist: the first `capacity` are written and *count is the total. */
+int32_t DIMORA_CALL Dimora_EnumerateMonitors(DimoraMonitorInfo* monitors, int32_t capacity,
+                                             int32_t* count) DIMORA_NOEXCEPT;
+/* Opens a session on physical monitor `physical_index` of the display `device_name` (exact case). */
+int32_t DIMORA_CALL Dimora_OpenSession(const dimora_char16* device_name, int32_t physical_index,
+                                       DimoraSession* session) DIMORA_NOEXCEPT;
+/* Closes a session and releases its handles; a call of it still running on another thread ends
+ * with a status. A second close gives DIMORA_E_ARGUMENT. */
+int32_t DIMORA_CALL Dimora_CloseSession(DimoraSession session) DIMORA_NOEXCEPT;
+/* A setting by its readable name ("brightness", "gamma", "key-lock", ...). The minimum is the
+ * monitor's for the high-level settings (brightness, contrast, the gains), else 0. A write outside
+ * minimum..maximum (the maximum read once per session and setting) or over 0xFFFF is
+ * DIMORA_E_RANGE; a gated setting the capabilities do not offer is DIMORA_E_NOT_OFFERED. A failed
+ * exchange is tried 3 times in all, 50 ms apart, with a fresh handle. */
+int32_t DIMORA_CALL Dimora_SessionGet(DimoraSession session, const dimora_char16* setting,
+                                      DimoraReading* reading) DIMORA_NOEXCEPT;
+int32_t DIMORA_CALL Dimora_SessionSet(DimoraSession session, const dimora_char16* setting,
+                                      uint32_t value) DIMORA_NOEXCEPT;
+/* Any VCP code 0x00..0xFF; the minimum reads 0. */
+int32_t DIMORA_CALL Dimora_SessionGetVcp(DimoraSession session, uint32_t code,
+                                         DimoraReading* reading) DIMORA_NOEXCEPT;
+int32_t DIMORA_CALL Dimora_SessionSetVcp(DimoraSession session, uint32_t code,
+                                         uint32_t value) DIMORA_NOEXCEPT;
+/* Whether the monitor's capabilities offer the setting (read once per session, then kept). */
+int32_t DIMORA_CALL Dimora_SessionIsOffered(DimoraSession session, const dimora_char16* setting,
+                                            dimora_bool* offered) DIMORA_NOEXCEPT;
+/* The capabilities string; DIMORA_E_BUFFER when it does not fit with its NUL: what fits is
+ * written (NUL-terminated) and *length is the whole length in UTF-16 units without the NUL. */
+int32_t DIMORA_CALL Dimora_SessionGetCapabilities(DimoraSession session, dimora_char16* buffer,
+                                                  int32_t capacity, int32_t* length) DIMORA_NOEXCEPT;
+/* The serial number's six chunks as "C.M-C.M-..." (current and maximum in upper-case hex), with
+ * the same buffer rules. */
+int32_t DIMORA_CALL Dimora_SessionGetSerialNumber(DimoraSession session, dimora_char16* buffer,
+                                                  int32_t capacity, int32_t* length) DIMORA_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -490,5 +490,63 @@ namespace Vemo.Interop
         /// <summary>A second name of vemo_unhook_windows_event for hosts that link both libraries' import libraries, where the shared name binds to the library first on the link line.</summary>
         [DllImport(Dll, EntryPoint = "Dimora_UnhookWindowsEvent", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int Dimora_UnhookWindowsEvent();
+
+        /// <summary>Every physical monitor of every active display, in display order; DIMORA_E_BUFFER when more than capacity exist (*count: the total).</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_EnumerateMonitors", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_EnumerateMonitors([Out] DimoraMonitorInfo[] monitors, int capacity, out int count);
+
+        /// <summary>Opens a session on a physical monitor of a display; DIMORA_E_NO_MONITOR when there is no such display or index.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_OpenSession", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_OpenSession([MarshalAs(UnmanagedType.LPWStr)] string device_name, int physical_index, out IntPtr session);
+
+        /// <summary>Closes a session and releases its handles; a second close gives DIMORA_E_ARGUMENT.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_CloseSession", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_CloseSession(IntPtr session);
+
+        /// <summary>Reads a setting by its readable name.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_SessionGet", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_SessionGet(IntPtr session, [MarshalAs(UnmanagedType.LPWStr)] string setting, out DimoraReading reading);
+
+        /// <summary>Writes a setting by its readable name; DIMORA_E_RANGE past its range or over 0xFFFF, nothing sent.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_SessionSet", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_SessionSet(IntPtr session, [MarshalAs(UnmanagedType.LPWStr)] string setting, uint value);
+
+        /// <summary>Reads any VCP code (0x00 to 0xFF).</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_SessionGetVcp", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_SessionGetVcp(IntPtr session, uint code, out DimoraReading reading);
+
+        /// <summary>Writes any VCP code (0x00 to 0xFF); DIMORA_E_RANGE past its maximum or over 0xFFFF, nothing sent.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_SessionSetVcp", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_SessionSetVcp(IntPtr session, uint code, uint value);
+
+        /// <summary>Whether the monitor's capabilities offer the setting.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_SessionIsOffered", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_SessionIsOffered(IntPtr session, [MarshalAs(UnmanagedType.LPWStr)] string setting, [MarshalAs(UnmanagedType.U1)] out bool offered);
+
+        /// <summary>The capabilities string (read once per session); DIMORA_E_BUFFER when it does not fit with its NUL (*length: its length without the NUL).</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_SessionGetCapabilities", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_SessionGetCapabilities(IntPtr session, [MarshalAs(UnmanagedType.LPArray, ArraySubType = UnmanagedType.U2)] [Out] char[] buffer, int capacity, out int length);
+
+        /// <summary>The serial number's six chunks as C.M-C.M-... in upper-case hex; DIMORA_E_BUFFER as for the capabilities.</summary>
+        [DllImport(Dll, EntryPoint = "Dimora_SessionGetSerialNumber", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Dimora_SessionGetSerialNumber(IntPtr session, [MarshalAs(UnmanagedType.LPArray, ArraySubType = UnmanagedType.U2)] [Out] char[] buffer, int capacity, out int length);
+    }
+
+    /// <summary>A setting's reading: minimum (the monitor's for the high-level settings, else 0), current and maximum.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct DimoraReading
+    {
+        public uint minimum;
+        public uint current;
+        public uint maximum;
+    }
+
+    /// <summary>One physical monitor of an active display: the display's device name, its position behind the display, its description.</summary>
+    [StructLayout(LayoutKind.Sequential, CharSet = CharSet.Unicode)]
+    public struct DimoraMonitorInfo
+    {
+        [MarshalAs(UnmanagedType.ByValTStr, SizeConst = 32)] public string device_name;
+        public int physical_index;
+        [MarshalAs(UnmanagedType.ByValTStr, SizeConst = 128)] public string description;
     }
 }

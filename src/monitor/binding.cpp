@@ -8,6 +8,7 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
+#include "monitor/monitor_lock.h"
 #include "platform.h"
 #include "text.h"
 
@@ -51,6 +52,7 @@ void ReleaseBinding() {
   c.physical_monitors = nullptr;
   c.physical_count = 0;
   c.primary_index = 0;
+  c.primary_lock = nullptr;
   c.selected_monitor = nullptr;
 }
 
@@ -97,6 +99,7 @@ bool BindMonitor(int32_t index, const char16_t* device_name, int32_t select_flag
   const bool select = count > 1 && select_flag == 1 && physical_index >= 0 &&
                       static_cast<uint32_t>(physical_index) < count;
   c.primary_index = select ? static_cast<uint32_t>(physical_index) : 0;
+  c.primary_lock = LockOf(std::u16string_view(c.device_name, length), c.primary_index);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "dimora_api.h"
 #include "monitor/capabilities_parser.h"
 #include "monitor/monitor_context.h"
+#include "monitor/monitor_lock.h"
 
 namespace dimora {
 namespace {
@@ -16,6 +17,7 @@ enum class Which { kSupportList, kDecode };
 // export, only key lock, power key and power indicator for the support list. The caller has
 // cleared its own flags already. Returns the export's result.
 bool DiscoverCapabilities(Which which) {
+  BoundExchange exchange;
   const plat::Handle monitor = PrimaryMonitor();
   if (monitor == nullptr) return false;
 

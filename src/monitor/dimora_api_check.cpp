@@ -15,6 +15,14 @@ constexpr bool kSameType = std::is_same_v<Declared, Described>;
 }  // namespace
 
 // clang-format off
+static_assert(sizeof(DimoraReading) == 12, "DimoraReading has the described size");
+static_assert(offsetof(DimoraReading, minimum) == 0, "DimoraReading::minimum is where described");
+static_assert(offsetof(DimoraReading, current) == 4, "DimoraReading::current is where described");
+static_assert(offsetof(DimoraReading, maximum) == 8, "DimoraReading::maximum is where described");
+static_assert(sizeof(DimoraMonitorInfo) == 324, "DimoraMonitorInfo has the described size");
+static_assert(offsetof(DimoraMonitorInfo, device_name) == 0, "DimoraMonitorInfo::device_name is where described");
+static_assert(offsetof(DimoraMonitorInfo, physical_index) == 64, "DimoraMonitorInfo::physical_index is where described");
+static_assert(offsetof(DimoraMonitorInfo, description) == 68, "DimoraMonitorInfo::description is where described");
 static_assert(kSameType<decltype(&GetCurrentDisplayConfig), bool(DIMORA_CALL*)(void) noexcept>,
               "GetCurrentDisplayConfig is declared with another type than described");
 static_assert(kSameType<decltype(&init_MCCS), bool(DIMORA_CALL*)(int32_t, const dimora_char16*, int32_t, int32_t) noexcept>,
@@ -137,4 +145,24 @@ static_assert(kSameType<decltype(&vemo_unhook_windows_event), int32_t(DIMORA_CAL
               "vemo_unhook_windows_event is declared with another type than described");
 static_assert(kSameType<decltype(&Dimora_UnhookWindowsEvent), int32_t(DIMORA_CALL*)(void) noexcept>,
               "Dimora_UnhookWindowsEvent is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_EnumerateMonitors), int32_t(DIMORA_CALL*)(DimoraMonitorInfo*, int32_t, int32_t*) noexcept>,
+              "Dimora_EnumerateMonitors is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_OpenSession), int32_t(DIMORA_CALL*)(const dimora_char16*, int32_t, DimoraSession*) noexcept>,
+              "Dimora_OpenSession is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_CloseSession), int32_t(DIMORA_CALL*)(DimoraSession) noexcept>,
+              "Dimora_CloseSession is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_SessionGet), int32_t(DIMORA_CALL*)(DimoraSession, const dimora_char16*, DimoraReading*) noexcept>,
+              "Dimora_SessionGet is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_SessionSet), int32_t(DIMORA_CALL*)(DimoraSession, const dimora_char16*, uint32_t) noexcept>,
+              "Dimora_SessionSet is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_SessionGetVcp), int32_t(DIMORA_CALL*)(DimoraSession, uint32_t, DimoraReading*) noexcept>,
+              "Dimora_SessionGetVcp is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_SessionSetVcp), int32_t(DIMORA_CALL*)(DimoraSession, uint32_t, uint32_t) noexcept>,
+              "Dimora_SessionSetVcp is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_SessionIsOffered), int32_t(DIMORA_CALL*)(DimoraSession, const dimora_char16*, bool*) noexcept>,
+              "Dimora_SessionIsOffered is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_SessionGetCapabilities), int32_t(DIMORA_CALL*)(DimoraSession, dimora_char16*, int32_t, int32_t*) noexcept>,
+              "Dimora_SessionGetCapabilities is declared with another type than described");
+static_assert(kSameType<decltype(&Dimora_SessionGetSerialNumber), int32_t(DIMORA_CALL*)(DimoraSession, dimora_char16*, int32_t, int32_t*) noexcept>,
+              "Dimora_SessionGetSerialNumber is declared with another type than described");
 // clang-format on

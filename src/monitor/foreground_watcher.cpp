@@ -8,6 +8,7 @@
 #include "dimora_api.h"
 #include "monitor/app_list.h"
 #include "monitor/monitor_context.h"
+#include "monitor/monitor_lock.h"
 #include "monitor/settings_table.h"
 #include "monitor/vcp_settings.h"
 #include "text.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kImagePathUnits = 260;
 
 // The write is neither checked nor retried. Without a bound monitor there is no handle to use.
 void WriteDisplayMode(int32_t mode) {
+  BoundExchange exchange;
   const plat::Handle monitor = PrimaryMonitor();
   if (monitor == nullptr) return;
   plat::SetVCPFeature(monitor, kSettingDisplayMode.code, static_cast<uint32_t>(mode));

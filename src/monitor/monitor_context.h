@@ -1,5 +1,7 @@
 // The monitor library's process-wide state record and its load values. The host calls every
-// export on one thread, which also runs the foreground watcher, so the record has no lock.
+// export of the binding on one thread, which also runs the foreground watcher, so the record has
+// no lock; only the exchanges with the bound monitor take its monitor lock (monitor_lock.h),
+// which sessions on other threads share.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 namespace dimora {
 
 inline constexpr int kDeviceNameUnits = 255;  // with the terminator
+
+struct MonitorLock;
 
 struct MonitorContext {
   int32_t monitor_index = -1;
@@ -35,6 +39,8 @@ struct MonitorContext {
   // The bound physical monitors (heap array of physical_count records), or null when unbound.
   plat::PhysicalMonitor* physical_monitors = nullptr;
   uint32_t primary_index = 0;  // element of physical_monitors that every operation addresses
+  // The lock of the primary physical monitor, shared with the sessions on it; null while unbound.
+  MonitorLock* primary_lock = nullptr;
   uint32_t current_value = 0;
   int32_t default_mode = 0;
   char16_t device_name[kDeviceNameUnits] = {};

@@ -4,6 +4,7 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
+#include "monitor/monitor_lock.h"
 #include "monitor/settings_table.h"
 #include "monitor/vcp_settings.h"
 #include "platform.h"
@@ -16,8 +17,9 @@ constexpr int32_t kLastSerialChunk = 5;
 
 bool ReadSerialChunk(uint32_t* current, uint32_t* maximum, int32_t chunk_index, uint32_t delay_ms) {
   MonitorContext& c = Context();
-  plat::Handle monitor = PrimaryMonitor();
   bool ok = false;
+  BoundExchange exchange;
+  plat::Handle monitor = PrimaryMonitor();
   if (monitor != nullptr) {
     if (c.sn_select_pending != 0) {
       (void)plat::SetVCPFeature(monitor, kSettingSnNumber.selector, kSettingSnNumber.item);

@@ -4,6 +4,7 @@
 #include "monitor/vcp_settings.h"
 
 #include "dimora_api.h"
+#include "monitor/monitor_lock.h"
 
 namespace dimora {
 namespace {
@@ -33,9 +34,7 @@ void CopyScratch(uint32_t* current, uint32_t* maximum) {
   CopyOut(maximum, c.max_value);
 }
 
-bool SetSetting(const Setting& setting, uint32_t value) {
-  plat::Handle monitor = PrimaryMonitor();
-  if (monitor == nullptr) return false;
+bool WriteSetting(plat::Handle monitor, const Setting& setting, uint32_t value) {
   switch (setting.access) {
     case Access::kBrightness:
       return plat::SetMonitorBrightness(monitor, value);
@@ -52,27 +51,44 @@ bool SetSetting(const Setting& setting, uint32_t value) {
   return false;
 }
 
+bool ReadSetting(plat::Handle monitor, const Setting& setting, uint32_t* minimum, uint32_t* current,
+                 uint32_t* maximum) {
+  switch (setting.access) {
+    case Access::kBrightness:
+      return plat::GetMonitorBrightness(monitor, minimum, current, maximum);
+    case Access::kContrast:
+      return plat::GetMonitorContrast(monitor, minimum, current, maximum);
+    case Access::kGain:
+      return plat::GetMonitorRedGreenOrBlueGain(monitor, setting.gain_type, minimum, current,
+                                                maximum);
+    case Access::kPaged:
+      SelectPageItem(monitor, setting);
+      [[fallthrough]];
+    case Access::kCode:
+      return plat::GetVCPFeatureAndVCPFeatureReply(monitor, setting.code, nullptr, current,
+                                                   maximum);
+  }
+  return false;
+}
+
+bool SetSetting(const Setting& setting, uint32_t value) {
+  BoundExchange exchange;
+  plat::Handle monitor = PrimaryMonitor();
+  return monitor != nullptr && WriteSetting(monitor, setting, value);
+}
+
 bool GetSettingRange(const Setting& setting, uint32_t* minimum, uint32_t* current,
                      uint32_t* maximum) {
   MonitorContext& c = Context();
-  plat::Handle monitor = PrimaryMonitor();
   bool ok = false;
-  if (monitor != nullptr) {
-    switch (setting.access) {
-      case Access::kBrightness:
-        ok = plat::GetMonitorBrightness(monitor, &c.min_value, &c.current_value, &c.max_value);
-        break;
-      case Access::kContrast:
-        ok = plat::GetMonitorContrast(monitor, &c.min_value, &c.current_value, &c.max_value);
-        break;
-      case Access::kGain:
-        ok = plat::GetMonitorRedGreenOrBlueGain(monitor, setting.gain_type, &c.min_value,
-                                                &c.current_value, &c.max_value);
-        break;
-      case Access::kCode:
-      case Access::kPaged:
-        break;  // not high-level settings: the table never routes them here
-    }
+  {
+    BoundExchange exchange;
+    plat::Handle monitor = PrimaryMonitor();
+    // Only the high-level settings come here; the table never routes another kind.
+    const bool high_level = setting.access == Access::kBrightness ||
+                            setting.access == Access::kContrast || setting.access == Access::kGain;
+    if (monitor != nullptr && high_level)
+      ok = ReadSetting(monitor, setting, &c.min_value, &c.current_value, &c.max_value);
   }
   // Copied whether or not the read succeeded: after a failure the host gets the stale scratch.
   CopyOut(minimum, c.min_value);
@@ -88,11 +104,12 @@ bool GetSetting(const Setting& setting, uint32_t* current, uint32_t* maximum) {
     CopyOut(maximum, 0);
     return false;
   }
-  plat::Handle monitor = PrimaryMonitor();
   bool ok = false;
-  if (monitor != nullptr && (setting.access == Access::kCode || setting.access == Access::kPaged)) {
-    if (setting.access == Access::kPaged) SelectPageItem(monitor, setting);
-    ok = ReadIntoScratch(monitor, setting.code);
+  {
+    BoundExchange exchange;
+    plat::Handle monitor = PrimaryMonitor();
+    if (monitor != nullptr && (setting.access == Access::kCode || setting.access == Access::kPaged))
+      ok = ReadSetting(monitor, setting, nullptr, &c.current_value, &c.max_value);
   }
   CopyScratch(current, maximum);
   return ok;
@@ -105,11 +122,13 @@ using U32 = uint32_t;
 // The pass-through: any VCP code (its low 8 bits), with the host's own outputs. Exported a second
 // time as Monitor_Get_VCP_code_BCB through the .def file.
 extern "C" bool Monitor_SET_VCP_code(U32 code, U32 value) noexcept {
+  dimora::BoundExchange exchange;
   plat::Handle monitor = dimora::PrimaryMonitor();
   return monitor != nullptr && plat::SetVCPFeature(monitor, static_cast<uint8_t>(code), value);
 }
 
 extern "C" bool Monitor_Get_VCP_code(U32 code, U32* current, U32* maximum) noexcept {
+  dimora::BoundExchange exchange;
   plat::Handle monitor = dimora::PrimaryMonitor();
   return monitor != nullptr && plat::GetVCPFeatureAndVCPFeatureReply(
                                    monitor, static_cast<uint8_t>(code), nullptr, current, maximum);

@@ -35,6 +35,24 @@ struct Setting {
   uint32_t gain_type;             // MC_GAIN_TYPE of a gain setting
 };
 
+// A setting under its readable name (the rows of kNamedSettings in settings_table.h).
+struct NamedSetting {
+  const char16_t* name;
+  const Setting* setting;
+  uint8_t listed_code;  // the code the capabilities list it under: its VCP code, or its selector
+  bool readable;
+  bool writable;
+  int32_t fixed_value;  // the value a setter without a value parameter writes, or -1
+};
+
+// The protocol of each kind of setting, once, on a given physical-monitor handle: one exchange
+// (a paged setting: selection, select delay, data access). The Part exports run it on the bound
+// monitor, the sessions on theirs. A read writes its outputs only as the platform does (the
+// minimum only for the high-level settings); the result is the final access's success.
+bool WriteSetting(plat::Handle monitor, const Setting& setting, uint32_t value);
+bool ReadSetting(plat::Handle monitor, const Setting& setting, uint32_t* minimum, uint32_t* current,
+                 uint32_t* maximum);
+
 // Writes `value` to the setting. False when no monitor is bound or the final access failed.
 bool SetSetting(const Setting& setting, uint32_t value);
 // Reads a high-level setting into the scratch values and copies minimum, current and maximum out.

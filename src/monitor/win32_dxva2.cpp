@@ -159,6 +159,8 @@ inline const Dxva2* Functions() {
 
 namespace plat {
 
+bool Dxva2Usable() { return Functions() != nullptr; }
+
 // clang-format off
 bool GetNumberOfPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t* count) {
   const Dxva2* f = Functions();

@@ -254,4 +254,8 @@ bool CapabilitiesRequestAndCapabilitiesReply(Handle monitor, char* buffer, uint3
 
 // END generated part
 
+// Whether the dxva2 functions can be had (the system directory's dxva2.dll, not a foreign copy);
+// a failed call of one of them then says more than its result.
+bool Dxva2Usable();
+
 }  // namespace plat

@@ -75,6 +75,8 @@ int DdcIndexOf(plat::Handle handle) {
 
 namespace plat {
 
+bool Dxva2Usable() { return true; }  // the simulated desktop always has its dxva2
+
 bool GetNumberOfPhysicalMonitorsFromHMONITOR(Monitor monitor, uint32_t* count) {
   Lock lock(W().mu);
   if (Record("GetNumberOfPhysicalMonitorsFromHMONITOR", {H(monitor)})) return false;

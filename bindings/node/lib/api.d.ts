@@ -4,6 +4,12 @@
 /** A rectangle in virtual-screen pixels. */
 export interface ZonaraRect { left: number; top: number; right: number; bottom: number; }
 
+/** A setting's reading: minimum (the monitor's for the high-level settings, else 0), current and maximum. */
+export interface DimoraReading { minimum: number; current: number; maximum: number; }
+
+/** One physical monitor of an active display: the display's device name, its position behind the display, its description. */
+export interface DimoraMonitorInfo { device_name: string; physical_index: number; description: string; }
+
 export interface ZonaraExports {
   /** Selects the slot's template; 14 switches the slot to its customised layout (template + shifts). */
   vemo_set_zonara(slot: number, template_id: number): void;
@@ -192,6 +198,26 @@ export interface DimoraExports {
   vemo_unhook_windows_event(): number;
   /** A second name of vemo_unhook_windows_event for hosts that link both libraries' import libraries, where the shared name binds to the library first on the link line. */
   Dimora_UnhookWindowsEvent(): number;
+  /** Every physical monitor of every active display, in display order; DIMORA_E_BUFFER when more than capacity exist (*count: the total). */
+  Dimora_EnumerateMonitors(monitors: Partial<DimoraMonitorInfo>, capacity: number, count: [number]): number;
+  /** Opens a session on a physical monitor of a display; DIMORA_E_NO_MONITOR when there is no such display or index. */
+  Dimora_OpenSession(device_name: string | null, physical_index: number, session: [number | bigint]): number;
+  /** Closes a session and releases its handles; a second close gives DIMORA_E_ARGUMENT. */
+  Dimora_CloseSession(session: number | bigint): number;
+  /** Reads a setting by its readable name. */
+  Dimora_SessionGet(session: number | bigint, setting: string | null, reading: Partial<DimoraReading>): number;
+  /** Writes a setting by its readable name; DIMORA_E_RANGE past its range or over 0xFFFF, nothing sent. */
+  Dimora_SessionSet(session: number | bigint, setting: string | null, value: number): number;
+  /** Reads any VCP code (0x00 to 0xFF). */
+  Dimora_SessionGetVcp(session: number | bigint, code: number, reading: Partial<DimoraReading>): number;
+  /** Writes any VCP code (0x00 to 0xFF); DIMORA_E_RANGE past its maximum or over 0xFFFF, nothing sent. */
+  Dimora_SessionSetVcp(session: number | bigint, code: number, value: number): number;
+  /** Whether the monitor's capabilities offer the setting. */
+  Dimora_SessionIsOffered(session: number | bigint, setting: string | null, offered: [boolean]): number;
+  /** The capabilities string (read once per session); DIMORA_E_BUFFER when it does not fit with its NUL (*length: its length without the NUL). */
+  Dimora_SessionGetCapabilities(session: number | bigint, buffer: Uint16Array, capacity: number, length: [number]): number;
+  /** The serial number's six chunks as C.M-C.M-... in upper-case hex; DIMORA_E_BUFFER as for the capabilities. */
+  Dimora_SessionGetSerialNumber(session: number | bigint, buffer: Uint16Array, capacity: number, length: [number]): number;
 }
 
 /** [name, result, parameters] of every export, as koffi takes them. */

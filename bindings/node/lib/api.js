@@ -7,6 +7,12 @@ const koffi = require('koffi');
 // A rectangle in virtual-screen pixels.
 const ZonaraRect = koffi.struct('ZonaraRect', { left: 'int32_t', top: 'int32_t', right: 'int32_t', bottom: 'int32_t' });
 
+// A setting's reading: minimum (the monitor's for the high-level settings, else 0), current and maximum.
+const DimoraReading = koffi.struct('DimoraReading', { minimum: 'uint32_t', current: 'uint32_t', maximum: 'uint32_t' });
+
+// One physical monitor of an active display: the display's device name, its position behind the display, its description.
+const DimoraMonitorInfo = koffi.struct('DimoraMonitorInfo', { device_name: koffi.array('char16_t', 32, 'String'), physical_index: 'int32_t', description: koffi.array('char16_t', 128, 'String') });
+
 const EXPORTS = {
   Zonara_API: [
     ['vemo_set_zonara', 'void', ['int32_t', 'int32_t']],
@@ -103,6 +109,16 @@ const EXPORTS = {
     ['vemo_init_windows_evenet_hook', 'bool', ['int32_t']],
     ['vemo_unhook_windows_event', 'int32_t', []],
     ['Dimora_UnhookWindowsEvent', 'int32_t', []],
+    ['Dimora_EnumerateMonitors', 'int32_t', [koffi.out(koffi.pointer(DimoraMonitorInfo)), 'int32_t', koffi.out('int32_t *')]],
+    ['Dimora_OpenSession', 'int32_t', ['const char16_t *', 'int32_t', koffi.out('intptr_t *')]],
+    ['Dimora_CloseSession', 'int32_t', ['intptr_t']],
+    ['Dimora_SessionGet', 'int32_t', ['intptr_t', 'const char16_t *', koffi.out(koffi.pointer(DimoraReading))]],
+    ['Dimora_SessionSet', 'int32_t', ['intptr_t', 'const char16_t *', 'uint32_t']],
+    ['Dimora_SessionGetVcp', 'int32_t', ['intptr_t', 'uint32_t', koffi.out(koffi.pointer(DimoraReading))]],
+    ['Dimora_SessionSetVcp', 'int32_t', ['intptr_t', 'uint32_t', 'uint32_t']],
+    ['Dimora_SessionIsOffered', 'int32_t', ['intptr_t', 'const char16_t *', koffi.out('bool *')]],
+    ['Dimora_SessionGetCapabilities', 'int32_t', ['intptr_t', 'uint16_t *', 'int32_t', koffi.out('int32_t *')]],
+    ['Dimora_SessionGetSerialNumber', 'int32_t', ['intptr_t', 'uint16_t *', 'int32_t', koffi.out('int32_t *')]],
   ],
 };
 
@@ -114,4 +130,4 @@ function declare(lib, library) {
   return api;
 }
 
-module.exports = { EXPORTS, declare, ZonaraRect };
+module.exports = { EXPORTS, declare, ZonaraRect, DimoraReading, DimoraMonitorInfo };
