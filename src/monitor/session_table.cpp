@@ -132,6 +132,20 @@ int32_t CloseSessionRecord(DimoraSession session) {
   return DIMORA_OK;
 }
 
+void ForgetSessionsForTesting() {
+  TableLock table;
+  for (uint32_t i = 0; i < g_slots; ++i) {
+    SessionRecord& record = Slot(i);
+    if (record.monitors != nullptr) (void)plat::HeapFree(record.monitors);
+    record.monitors = nullptr;
+    record.count = 0;
+    record.display = nullptr;
+    record.Forget();
+    record.open = false;
+    record.calls = 0;
+  }
+}
+
 SessionCall::SessionCall(DimoraSession session) {
   {
     TableLock table;

@@ -4,6 +4,7 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
+#include "monitor/session_table.h"
 
 namespace dimora {
 
@@ -14,6 +15,7 @@ void ResetForTesting() {
   c.win_event_hook.release();  // the simulated desktop is reset with it
   c.~MonitorContext();
   new (&c) MonitorContext();
+  ForgetSessionsForTesting();
 }
 
 }  // namespace dimora
