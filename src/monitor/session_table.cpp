@@ -132,19 +132,12 @@ int32_t CloseSessionRecord(DimoraSession session) {
   return DIMORA_OK;
 }
 
-void ForgetSessionsForTesting() {
+uint32_t SessionSlotCount() {
   TableLock table;
-  for (uint32_t i = 0; i < g_slots; ++i) {
-    SessionRecord& record = Slot(i);
-    if (record.monitors != nullptr) (void)plat::HeapFree(record.monitors);
-    record.monitors = nullptr;
-    record.count = 0;
-    record.display = nullptr;
-    record.Forget();
-    record.open = false;
-    record.calls = 0;
-  }
+  return g_slots;
 }
+
+SessionRecord& SessionSlot(uint32_t slot) { return Slot(slot); }
 
 SessionCall::SessionCall(DimoraSession session) {
   {

@@ -16,9 +16,9 @@ int32_t OpenSessionRecord(const char16_t* device_name, int32_t physical_index,
 // Closes it: later calls are refused, and the handles are released by whoever leaves last.
 int32_t CloseSessionRecord(DimoraSession session);
 
-// Closes every session without platform calls on its handles (tests only: the simulated desktop
-// that issued them is reset along with the library). No call may be running.
-void ForgetSessionsForTesting();
+// The records made so far, slot by slot (for a reset of the whole library; no call may run).
+uint32_t SessionSlotCount();
+SessionRecord& SessionSlot(uint32_t slot);
 
 // One call on a session: enters the record (counted, so it is not reused while the call runs) and
 // holds its monitor's lock. status() is DIMORA_E_ARGUMENT for a session that is not open, or that

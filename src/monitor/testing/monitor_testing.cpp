@@ -15,7 +15,17 @@ void ResetForTesting() {
   c.win_event_hook.release();  // the simulated desktop is reset with it
   c.~MonitorContext();
   new (&c) MonitorContext();
-  ForgetSessionsForTesting();
+  // Every session closed, its handle array back to the heap without platform calls.
+  for (uint32_t i = 0; i < SessionSlotCount(); ++i) {
+    SessionRecord& record = SessionSlot(i);
+    if (record.monitors != nullptr) plat::HeapFree(record.monitors);
+    record.monitors = nullptr;
+    record.count = 0;
+    record.display = nullptr;
+    record.Forget();
+    record.open = false;
+    record.calls = 0;
+  }
 }
 
 }  // namespace dimora

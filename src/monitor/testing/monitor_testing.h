@@ -4,9 +4,10 @@
 
 namespace dimora {
 
-// Puts the library back into its load state (tests only). A binding's array goes back to the heap
-// and the watcher's hook is forgotten, without platform calls on their handles: the simulated
-// desktop that issued them is reset along with the library.
+// Puts the library back into its load state (tests only). A binding's array and the sessions'
+// arrays go back to the heap and the watcher's hook is forgotten, without platform calls on their
+// handles: the simulated desktop that issued them is reset along with the library. Every session
+// is closed; no call may be running.
 void ResetForTesting();
 
 }  // namespace dimora
