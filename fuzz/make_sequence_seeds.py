@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sequence fuzzer's seed inputs into sequence_corpus/: one host scenario each, spelled
 with the step numbers of the operation tables (sequence_monitor_operations.cpp,
-sequence_layout_operations.cpp, sequence_world.cpp, whose lengths it counts) and the fault names of
+sequence_layout_operations.cpp, sequence_world.cpp, sequence_session_operations.cpp, whose
+lengths it counts) and the fault names of
 api/platform.json. Run it again after changing those tables or the platform calls.
 
     python3 fuzz/make_sequence_seeds.py          rewrite the seeds
@@ -33,6 +34,7 @@ def steps_in(table_file):
 MONITOR = 0
 LAYOUT = MONITOR + steps_in("sequence_monitor_operations.cpp")
 WORLD = LAYOUT + steps_in("sequence_layout_operations.cpp")
+SESSION = WORLD + steps_in("sequence_world.cpp")
 # A fault step picks its operation by its place in the fuzzer's list (sequence_fault_list.h).
 FAULTS = [c.name for c in platform_calls.load().faults()]
 
@@ -187,6 +189,15 @@ seeds = {
     "placement": ([LAYOUT + 10, GAME] + i(1) + [LAYOUT + 10, EDITOR] + i(4) + [LAYOUT + 10, 0] + i(7)
                   + [LAYOUT + 11, 1, 0] + i(0) + i(2) + [LAYOUT + 11, 1, 3] + i(0) + i(5)
                   + [LAYOUT + 11, 0] + i(-1) + i(0) + i(3)),
+    # Sessions on both displays beside the binding: settings, texts, calls from three threads with a
+    # close among them, a display gone and back, the listing.
+    "sessions": ([SESSION + 0, DISPLAY2] + i(1) + [SESSION + 0, DISPLAY1] + i(0) + init_mccs(0, DISPLAY1)
+                 + [SESSION + 3, 0, 0] + i(50) + [SESSION + 2, 1, 9, 1] + [SESSION + 7, 1, 0, 5]
+                 + [SESSION + 7, 1, 1, 5] + [SESSION + 5, 0, 0xF0, 0, 0, 0, 0x62] + i(0x10000)
+                 + [SESSION + 9, 1, 0, 9, 0, 0, 1, 10, 1, 3, 1, 0, 1, 7, 1]
+                 + [SESSION + 8, 0] + [SESSION + 2, 0, 0, 1] + [SESSION + 8, 0] + [SESSION + 2, 0, 0, 1]
+                 + [SESSION + 6, 0, 16, 1] + [SESSION + 1, 0] + [SESSION + 1, 1] + [SESSION + 10, 4]
+                 + free()),
     "registration": (init_zonara(0, DISPLAY1) + init_zonara(3, DISPLAY3) + init_zonara(10, DISPLAY2)
                      + init_zonara(2, 9) + init_zonara(4, 7) + [LAYOUT + 9] + i(0) + [LAYOUT + 9] + i(3)
                      + [LAYOUT + 6] + i(0) + [LAYOUT + 6] + i(10) + [LAYOUT + 5] + i(3)

@@ -26,10 +26,10 @@ namespace {
 // An input of more steps than this is cut: longer sequences add little and slow every run.
 constexpr int kMaxSteps = 256;
 
-// Runs step `op` of the three tables, numbered one after the other.
+// Runs step `op` of the four tables, numbered one after the other.
 void RunStep(Input& in, uint32_t op) {
   for (std::span<const Operation> table :
-       {MonitorOperations(), LayoutOperations(), WorldOperations()}) {
+       {MonitorOperations(), LayoutOperations(), WorldOperations(), SessionOperations()}) {
     if (op < table.size()) return table[op](in);
     op -= static_cast<uint32_t>(table.size());
   }
@@ -37,7 +37,7 @@ void RunStep(Input& in, uint32_t op) {
 
 uint32_t StepCount() {
   return static_cast<uint32_t>(MonitorOperations().size() + LayoutOperations().size() +
-                               WorldOperations().size());
+                               WorldOperations().size() + SessionOperations().size());
 }
 
 // The host's teardown with every fault cleared, and what must hold after it.
@@ -47,6 +47,7 @@ void Teardown() {
   for (int i = 0; i < DdcCount(); ++i) sim::Ddc(i).unresponsive = false;
   SetReactions(0, 0);
   StepStarted();
+  CloseSessions();
   FreePhysicalMonitor();
   dimora_vemo_unhook_windows_event();
   vemo_unhook_windows_event();
@@ -70,6 +71,7 @@ void ResetAll() {
   ResetInvariants();
   ReleaseTexts();
   ResetLayoutOperations();
+  ResetSessionOperations();
   ResetWorld();
   sim::SetSerialThreads(true);
   ResetHost();

@@ -20,6 +20,7 @@ struct AllowedWrite {
   int64_t code;                 // code or gain type; -1 for SetMonitorBrightness/Contrast
   std::vector<int64_t> values;  // any of these
   bool used = false;
+  int ddc = -1;  // >= 0: any handle of that DDC/CI monitor
 };
 std::vector<AllowedWrite> g_allowed;
 int32_t g_expected_monitor_index = -1;
@@ -45,7 +46,10 @@ void CheckWrites() {
     const int64_t value = call.args.back();
     bool matched = false;
     for (AllowedWrite& a : g_allowed) {
-      if (a.used || a.op != call.id || a.handle != handle || a.code != code) continue;
+      if (a.used || a.op != call.id || a.code != code) continue;
+      if (a.ddc >= 0 ? sim::DdcIndexOf(reinterpret_cast<plat::Handle>(handle)) != a.ddc
+                     : a.handle != handle)
+        continue;
       bool value_ok = a.values.empty();
       for (int64_t v : a.values)
         value_ok = value_ok || static_cast<uint32_t>(v) == static_cast<uint32_t>(value);
@@ -63,6 +67,11 @@ void CheckWrites() {
 void Allow(sim::OpName op, plat::Handle monitor, int64_t code, std::vector<int64_t> values) {
   if (monitor == nullptr) return;
   g_allowed.push_back({op.op, Num(monitor), code, std::move(values)});
+}
+
+void AllowOnMonitor(sim::OpName op, int ddc, int64_t code, std::vector<int64_t> values) {
+  if (ddc < 0) return;
+  g_allowed.push_back({op.op, 0, code, std::move(values), false, ddc});
 }
 
 int DdcCallsSince(size_t first) {

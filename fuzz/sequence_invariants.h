@@ -15,6 +15,8 @@ namespace sequence {
 // A write the step may make: on that monitor, with that code (-1 for the brightness and contrast
 // calls, the gain type for the gain call), with any of the values (any value when empty).
 void Allow(sim::OpName op, plat::Handle monitor, int64_t code, std::vector<int64_t> values);
+// The same on any handle of DDC/CI monitor `ddc` (a session opens handles of its own).
+void AllowOnMonitor(sim::OpName op, int ddc, int64_t code, std::vector<int64_t> values);
 
 // The bound monitor answers and no DDC/CI fault was armed: the exports must succeed.
 bool MonitorClean(plat::Handle monitor);

@@ -1,6 +1,6 @@
 // The steps an input is made of, one table per library and one for the world around them. A
 // step's number is its place in these tables, first the monitor library's, then the layout
-// library's, then the world's: make_sequence_seeds.py spells its seeds with these numbers.
+// library's, then the world's, then the sessions': make_sequence_seeds.py spells its seeds with these numbers.
 #pragma once
 
 #include <span>
@@ -16,5 +16,10 @@ std::span<const Operation> MonitorOperations();
 // The exports of the layout library, with their documented results checked.
 std::span<const Operation> LayoutOperations();
 void ResetLayoutOperations();
+// The monitor sessions' calls, from one thread and from several at once. The teardown closes the
+// sessions an input left open.
+std::span<const Operation> SessionOperations();
+void CloseSessions();
+void ResetSessionOperations();
 
 }  // namespace sequence

@@ -44,10 +44,21 @@ bool IsHighLevel(const Setting& setting) {
 // Finds the display and its physical monitor, and opens handles when the record has none for it.
 // Every call checks this first: a display or physical monitor that is not attached answers
 // DIMORA_E_GONE without an exchange, and the learnt state is dropped, since the monitor that comes
-// back under the name and index may be another one. The checks ask the platform's display list
-// and the physical-monitor count, neither of which talks to the monitor.
+// back under the name and index may be another one. The checks ask the platform for the display's
+// information (a search of the display list only when the name moved) and for its physical-monitor
+// count; neither talks to the monitor.
+bool StillNamed(plat::Monitor display, std::u16string_view device) {
+  plat::MonitorInfoEx info{};
+  info.size = sizeof(info);
+  return plat::GetMonitorInfoW(display, &info) &&
+         std::u16string_view(info.device, BoundedLength(info.device, kMonitorInfoDeviceUnits)) ==
+             device;
+}
+
 int32_t Attach(SessionRecord& s, plat::Handle* handle) {
-  const plat::Monitor display = FindDisplay(s.device);
+  // The display of the open handles, while it still has the name, saves a search of all of them.
+  const plat::Monitor display =
+      s.display != nullptr && StillNamed(s.display, s.device) ? s.display : FindDisplay(s.device);
   uint32_t count = 0;
   const bool counted =
       display != nullptr && plat::GetNumberOfPhysicalMonitorsFromHMONITOR(display, &count);
