@@ -13,6 +13,7 @@
 #include "monitor/monitor_context.h"
 #include "monitor/settings_table.h"
 #include "sequence_apis.h"
+#include "sequence_faults.h"
 #include "sequence_input.h"
 #include "sequence_invariants.h"
 #include "sequence_operations.h"
@@ -116,8 +117,12 @@ void Open(Input& in) {
   const int32_t status = Dimora_OpenSession(name, index, &session);
   CheckStatus(status, "Dimora_OpenSession");
   const int ddc = name != nullptr ? DdcBehind(std::u16string(name, Units(name, 255)), index) : -1;
-  if ((status == DIMORA_OK) != (ddc >= 0 && Units(name, 255) < 255))
-    Fail("Dimora_OpenSession gave %d for a monitor that %s", status, ddc >= 0 ? "exists" : "does not");
+  const bool exists = ddc >= 0 && Units(name, 255) < 255;
+  // A monitor that exists is opened unless the display queries were made to fail.
+  const bool queries_faulted =
+      Armed({"EnumDisplayMonitors", "GetMonitorInfoW", "GetNumberOfPhysicalMonitorsFromHMONITOR"});
+  if ((status == DIMORA_OK && !exists) || (status != DIMORA_OK && exists && !queries_faulted))
+    Fail("Dimora_OpenSession gave %d for a monitor that %s", status, exists ? "exists" : "does not");
   if (status != DIMORA_OK) return;
   g_pool.open.push_back(session);
   g_pool.ddc.push_back(ddc);
