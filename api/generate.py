@@ -605,14 +605,11 @@ def cs_struct(struct):
     out = [f"\n    /// <summary>{xml(struct.doc)}</summary>\n", f"    [StructLayout(LayoutKind.Sequential{layout})]\n",
            f"    public struct {struct.name}\n    {{\n"]
     for t, name in struct.fields:
-        out.append(f"        /// <summary>The header's <c>{name}</c>.</summary>
-")
+        out.append(f"        /// <summary>The header's <c>{name}</c>.</summary>\n")
         if t == "char16":
-            out.append(f"        [MarshalAs(UnmanagedType.ByValTStr, SizeConst = {struct.lengths[name]})] public string {name};
-")
+            out.append(f"        [MarshalAs(UnmanagedType.ByValTStr, SizeConst = {struct.lengths[name]})] public string {name};\n")
         else:
-            out.append(f"        public {CS_SCALARS[t]} {name};
-")
+            out.append(f"        public {CS_SCALARS[t]} {name};\n")
     out.append("    }\n")
     return "".join(out)
 

@@ -536,8 +536,11 @@ namespace Vemo.Interop
     [StructLayout(LayoutKind.Sequential)]
     public struct DimoraReading
     {
+        /// <summary>The header's <c>minimum</c>.</summary>
         public uint minimum;
+        /// <summary>The header's <c>current</c>.</summary>
         public uint current;
+        /// <summary>The header's <c>maximum</c>.</summary>
         public uint maximum;
     }
 
@@ -545,8 +548,11 @@ namespace Vemo.Interop
     [StructLayout(LayoutKind.Sequential, CharSet = CharSet.Unicode)]
     public struct DimoraMonitorInfo
     {
+        /// <summary>The header's <c>device_name</c>.</summary>
         [MarshalAs(UnmanagedType.ByValTStr, SizeConst = 32)] public string device_name;
+        /// <summary>The header's <c>physical_index</c>.</summary>
         public int physical_index;
+        /// <summary>The header's <c>description</c>.</summary>
         [MarshalAs(UnmanagedType.ByValTStr, SizeConst = 128)] public string description;
     }
 }
