@@ -550,6 +550,7 @@ CS_HEADER = """// P/Invoke declarations for .NET hosts of Zonara_API.dll and Dim
 // (Invoke is allowed too, the library does not deadlock on it). Dimora_API calls it on the thread
 // that enabled the watcher. The delegates are declared Cdecl as in the headers; a StdCall function
 // pointer (IntPtr overloads) works too on x86, where the library restores the stack after the call.
+#nullable enable
 using System;
 using System.Runtime.InteropServices;
 

@@ -1,5 +1,6 @@
 // Owners for the delegates the libraries call back: a registered delegate stays reachable for the
 // garbage collector, so the library never calls into a collected one.
+#nullable enable
 using System;
 using System.Collections.Generic;
 

@@ -20,6 +20,7 @@
 // (Invoke is allowed too, the library does not deadlock on it). Dimora_API calls it on the thread
 // that enabled the watcher. The delegates are declared Cdecl as in the headers; a StdCall function
 // pointer (IntPtr overloads) works too on x86, where the library restores the stack after the call.
+#nullable enable
 using System;
 using System.Runtime.InteropServices;
 

@@ -1,6 +1,7 @@
 // The zones of Zonara_API for .NET hosts: the rectangles a host draws, the zone code at a point,
 // moving a window into a zone, the latest drop, and the reading of the callback's texts by the
 // grammar the header writes down.
+#nullable enable
 using System;
 using System.Collections.Generic;
 

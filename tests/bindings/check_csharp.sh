@@ -6,7 +6,7 @@ root=$1
 cs=$root/bindings/dotnet/NativeMethods.cs
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mcs -target:library -warnaserror -out:"$out/Bindings.dll" "$cs" "$root/bindings/dotnet/Callbacks.cs"
+bash "$root/tests/bindings/csc.sh" "$out/Bindings.dll" "$cs" "$root/bindings/dotnet/Callbacks.cs"
 
 status=0
 check() {  # class name, .def file

@@ -4,6 +4,6 @@ set -euo pipefail
 root=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mcs -langversion:7.2 -warnaserror -out:"$out/ZoneCodesTest.exe" "$root/bindings/dotnet/NativeMethods.cs" \
+bash "$root/tests/bindings/csc.sh" "$out/ZoneCodesTest.exe" "$root/bindings/dotnet/NativeMethods.cs" \
   "$root/bindings/dotnet/Zones.cs" "$root/tests/bindings/ZoneCodesTest.cs"
-mono "$out/ZoneCodesTest.exe" "$root/tests/data/zone_codes.json"
+dotnet "$out/ZoneCodesTest.exe" "$root/tests/data/zone_codes.json"
