@@ -29,6 +29,7 @@ inline constexpr sim::Op kFaultOps[] = {
     sim::Op::EnumDisplayDevicesW,
     sim::Op::GetDisplayConfigBufferSizes,
     sim::Op::QueryDisplayConfig,
+    sim::Op::DisplayConfigGetDeviceInfo,
     sim::Op::CreateThread,
     sim::Op::CreateEventW,
     sim::Op::WaitForSingleObject,

@@ -220,6 +220,83 @@ int32_t ZONARA_CALL Zonara_MoveWindowToZone(void* window, int32_t slot, int32_t 
  * the callback returns, on the thread that enabled layouts). Any thread. */
 int32_t ZONARA_CALL Zonara_GetLastDrop(void** window, int32_t* slot, int32_t* zone) ZONARA_NOEXCEPT;
 
+/* Display ids and the zone memory: windows stay in their zones when displays come and go.
+ *
+ * Display id: a text naming the monitor behind an attached display, for keeping per-monitor
+ * settings and for finding a monitor again after its display was renumbered (\\.\DISPLAY2
+ * coming back as \\.\DISPLAY3). It is the monitor's device path as the display configuration
+ * gives it for the display's target (DisplayConfigGetDeviceInfo, the target's monitorDevicePath),
+ * for example  \\?\DISPLAY#GSM5B08#5&2a4f0c5&0&UID4352#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}:
+ * the monitor's EDID maker and product code, then the instance Windows keeps for the monitor on
+ * that connector of that adapter. It was chosen over the EDID maker, product code and connector
+ * instance alone because those repeat: the connector instance counts connectors of one kind on one
+ * adapter, so one model on the first HDMI and the first DisplayPort connector, or on two adapters,
+ * would share an id; the device path is unique by construction.
+ *   It stays the same when the display is renumbered, when the monitor is unplugged and plugged
+ *   into the same connector (the same port of the same dock), when it or the machine sleeps and
+ *   resumes, and when its resolution, orientation or position changes. Two monitors of one model
+ *   on two connectors get two ids.
+ *   It changes when the monitor is plugged into another connector, another dock or another
+ *   graphics adapter (the new place is another monitor instance to Windows), and may change when
+ *   the adapter's driver is reinstalled from scratch.
+ *   For a target without a device path the id is EDID\<maker><product>\<technology>-<connector>
+ *   (maker as three letters, product code as four hex digits, the output technology and connector
+ *   instance in decimal), when the EDID ids are valid; otherwise the display has no id. A display
+ *   shown on several monitors (clone) takes the id of its first monitor.
+ *   Compare ids as whole texts; at most 127 units (buffer 128).
+ *   Measured under Wine 8 (Xorg dummy driver): every display has EDID maker, product code and
+ *   connector instance 0, and a device path of its own that survives a switch off and on, so ids
+ *   differ per display there too.
+ *
+ * Zone memory: every placement the library makes, a drop or Zonara_MoveWindowToZone, is
+ * remembered as window -> display id, slot, template and zone (a window placed again is
+ * remembered anew, once). A window leaves the memory when
+ *   - the user drags it and drops it into no zone (dropped into another zone, it is remembered
+ *     there), or drags or sizes it away from where the library put it (any move/size loop that
+ *     ends with the window elsewhere: seen while layouts are enabled, through the move/size hook);
+ *   - it is destroyed (noticed by Zonara_GetWindowZone and Zonara_RestoreWindows);
+ *   - the host forgets it (Zonara_ForgetWindow);
+ *   - the memory is full: it holds 256 windows, and a placement of a 257th forgets the window
+ *     placed longest ago.
+ * A window that Windows moves because its display went away, or that a program moves with
+ * SetWindowPos, stays remembered: only a move/size loop (the user's drag or keyboard move/size)
+ * counts as the user's choice. Teardown keeps the memory. A display registered while the display
+ * configuration does not name it yet (it can lag behind the monitor list for a moment after the
+ * display arrives) is asked again at the next placement on its slot; windows placed on a slot whose
+ * display has no id are remembered but cannot be restored.
+ */
+
+/* The display id of the attached display `device_name` ("\\\\.\\DISPLAY1", exact case) into
+ * `buffer` (`capacity` UTF-16 units including the NUL). Returns the id's length; 0 when no attached
+ * display has that name (also for a moment right after a display arrives, until the display
+ * configuration names it: ask again); the needed capacity as a negative number when the buffer is
+ * null or too small, with nothing written (as Zonara_GetZoneCodeAt). Any thread. */
+int32_t ZONARA_CALL Zonara_GetDisplayId(const zonara_char16* device_name, zonara_char16* buffer,
+                                        int32_t capacity) ZONARA_NOEXCEPT;
+
+/* Where the library last put the window: the slot and zone of its latest drop, move into a zone
+ * or restore. Returns 1 with the outputs filled; 0, outputs untouched, when the memory holds no
+ * such window (never placed, forgotten, or destroyed: a destroyed window is forgotten here). Each
+ * null output is skipped. Any thread. */
+int32_t ZONARA_CALL Zonara_GetWindowZone(void* window, int32_t* slot, int32_t* zone) ZONARA_NOEXCEPT;
+
+/* Drops the window from the zone memory. Returns 1 when it was held, else 0. Any thread. */
+int32_t ZONARA_CALL Zonara_ForgetWindow(void* window) ZONARA_NOEXCEPT;
+
+/* Puts every remembered window that still exists back into its zone as the zone is now: on the
+ * display with the window's display id, in the slot that display is registered under now (found by
+ * its current device name: register it again after a renumbering), on that slot's current
+ * template, shifts and work area. Returns how many windows it moved. A window stays where it is,
+ * and stays remembered, when its display is absent or registered under no slot, when its zone no
+ * longer exists (the template has fewer zones now: of a window in zone 3 of 4, a switch to 2 zones
+ * leaves it; zones 1 and 2 follow) or has no area, or when it is minimized or maximized. A window
+ * already on its zone's rectangle is not touched, so a second call moves nothing; a window that
+ * keeps a size of its own (a minimum size larger than the zone) counts as in place where it
+ * ended up. Windows are moved without being raised or activated (SetWindowPos with SWP_NOZORDER
+ * and SWP_NOACTIVATE). Call it after displays have changed and settled, and after a change of a
+ * template or shifts. Call from the host's UI thread. */
+int32_t ZONARA_CALL Zonara_RestoreWindows(void) ZONARA_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -170,6 +170,22 @@ namespace Vemo.Interop
         /// <summary>The window, slot and zone of the latest drop; 1 when it placed a window, else 0 with the outputs untouched (null outputs are skipped).</summary>
         [DllImport(Dll, EntryPoint = "Zonara_GetLastDrop", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int Zonara_GetLastDrop(out IntPtr window, out int slot, out int zone);
+
+        /// <summary>The id of the monitor behind the display (capacity in UTF-16 units with the NUL), stable across renumbering, replug into the same connector and sleep: its length, 0 for no attached display of that name, minus the needed capacity when the buffer is null or too small.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_GetDisplayId", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_GetDisplayId([MarshalAs(UnmanagedType.LPWStr)] string device_name, [MarshalAs(UnmanagedType.LPArray, ArraySubType = UnmanagedType.U2)] [Out] char[] buffer, int capacity);
+
+        /// <summary>Where the library last put the window (a drop, a move into a zone, a restore): 1 with the slot and zone, 0 when it holds no such window (null outputs are skipped).</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_GetWindowZone", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_GetWindowZone(IntPtr window, out int slot, out int zone);
+
+        /// <summary>Drops the window from the zone memory; 1 when it was held, else 0.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_ForgetWindow", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_ForgetWindow(IntPtr window);
+
+        /// <summary>Puts every remembered window back into its zone's current rectangle on the display with its id; the number of windows moved.</summary>
+        [DllImport(Dll, EntryPoint = "Zonara_RestoreWindows", CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int Zonara_RestoreWindows();
     }
 
     /// <summary>A rectangle in virtual-screen pixels.</summary>

@@ -6,6 +6,7 @@
 
 #include "layout/layout_state.h"
 #include "layout/notification.h"
+#include "layout/zone_memory.h"
 
 namespace zonara {
 
@@ -66,6 +67,7 @@ LatestDropRecord g_latest_drop;
 
 void DropPlacement() {
   LatestDropRecord latest;
+  DropBox latest_box{};
   const plat::Window window = plat::GetForegroundWindow();
   plat::Point cursor;
   if (window != nullptr && plat::GetCursorPos(&cursor)) {
@@ -79,7 +81,14 @@ void DropPlacement() {
       for (int32_t i = 0; i < count; ++i) {
         PlaceWindow(window, targets[i].box);
         latest = {true, {window, slot, targets[i].zone}};
+        latest_box = targets[i].box;
       }
+    }
+    // The placement that stayed is remembered; a window dragged into no zone is forgotten.
+    if (latest.any) {
+      RememberPlacement(window, latest.drop.slot, latest.drop.zone, latest_box);
+    } else {
+      ForgetRemembered(window);
     }
   }
   ChannelLock lock;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "layout/zone_memory.h"
 #include "layout_state.h"
 #include "text.h"
 #include "zonara_api.h"
@@ -9,8 +10,14 @@
 namespace zonara {
 namespace {
 
+struct Match {
+  LayoutState* state;
+  bool matched = false;
+};
+
 int32_t PLAT_CALLBACK MatchMonitor(plat::Monitor monitor, void*, plat::Rect*, intptr_t data) {
-  auto& s = *reinterpret_cast<LayoutState*>(data);
+  auto& match = *reinterpret_cast<Match*>(data);
+  LayoutState& s = *match.state;
   plat::MonitorInfoEx info{};
   info.size = sizeof(info);
   if (plat::GetMonitorInfoW(monitor, &info)) {
@@ -20,6 +27,7 @@ int32_t PLAT_CALLBACK MatchMonitor(plat::Monitor monitor, void*, plat::Rect*, in
       s.WorkingArea[s.monitor_index].store(info.work);
       s.monitor_rect[s.monitor_index].present = 1;
       s.monitor_rect[s.monitor_index].rect.store(info.work);
+      match.matched = true;
     }
   }
   return 1;  // every monitor is visited
@@ -41,7 +49,10 @@ int32_t ZONARA_CALL init_Zonara(int32_t slot, const zonara_char16* device_name) 
   s.monitor_index = slot;
   std::copy_n(name, length, s.device_name);
   std::fill(s.device_name + length, std::end(s.device_name), u'\0');
-  plat::EnumDisplayMonitors(MatchMonitor, reinterpret_cast<intptr_t>(&s));
+  Match match{&s};
+  plat::EnumDisplayMonitors(MatchMonitor, reinterpret_cast<intptr_t>(&match));
+  // The slot now stands for this display's monitor, which the zone memory knows by its id.
+  if (match.matched) NoteSlotDisplay(slot, {name, length});
   return 1;
 }
 

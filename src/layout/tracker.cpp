@@ -27,6 +27,7 @@
 #include "layout/never_destroyed.h"
 #include "layout/notification.h"
 #include "layout/tracker_state.h"
+#include "layout/zone_memory.h"
 #include "zonara_api.h"
 
 namespace zonara {
@@ -310,7 +311,7 @@ void OnMoveStart() {
   if (t.current != nullptr) plat::SetEvent(t.current->wake);
 }
 
-void OnMoveEnd() {
+void OnMoveEnd(plat::Window window) {
   Tracker& t = TheTracker();
   LayoutState& s = State();
   bool moved;
@@ -327,19 +328,25 @@ void OnMoveEnd() {
       StoreLastMessageLocked(kMsgDragEnd);
     }
   }
-  if (!moved) return;
+  if (!moved) {
+    // A resize, or a move the tracker does not count: a remembered window left where the
+    // library put it stays remembered, one sized or moved away is forgotten. Windows moves windows
+    // off a display that goes away without a move/size loop, so those are never forgotten here.
+    NoteMoveSizeEnd(window);
+    return;
+  }
   CallHost(kMsgDragEnd);
   DropPlacement();
 }
 
 }  // namespace
 
-void PLAT_CALLBACK WinEventProc(plat::WinEventHook, uint32_t event, plat::Window, int32_t, int32_t,
-                                uint32_t, uint32_t) {
+void PLAT_CALLBACK WinEventProc(plat::WinEventHook, uint32_t event, plat::Window window, int32_t,
+                                int32_t, uint32_t, uint32_t) {
   if (event == plat::kEventSystemMoveSizeStart) {
     OnMoveStart();
   } else if (event == plat::kEventSystemMoveSizeEnd) {
-    OnMoveEnd();
+    OnMoveEnd(window);
   }
 }
 

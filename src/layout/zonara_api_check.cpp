@@ -82,4 +82,12 @@ static_assert(kSameType<decltype(&Zonara_MoveWindowToZone), int32_t(ZONARA_CALL*
               "Zonara_MoveWindowToZone is declared with another type than described");
 static_assert(kSameType<decltype(&Zonara_GetLastDrop), int32_t(ZONARA_CALL*)(void**, int32_t*, int32_t*) noexcept>,
               "Zonara_GetLastDrop is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_GetDisplayId), int32_t(ZONARA_CALL*)(const zonara_char16*, zonara_char16*, int32_t) noexcept>,
+              "Zonara_GetDisplayId is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_GetWindowZone), int32_t(ZONARA_CALL*)(void*, int32_t*, int32_t*) noexcept>,
+              "Zonara_GetWindowZone is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_ForgetWindow), int32_t(ZONARA_CALL*)(void*) noexcept>,
+              "Zonara_ForgetWindow is declared with another type than described");
+static_assert(kSameType<decltype(&Zonara_RestoreWindows), int32_t(ZONARA_CALL*)(void) noexcept>,
+              "Zonara_RestoreWindows is declared with another type than described");
 // clang-format on

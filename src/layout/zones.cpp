@@ -9,6 +9,7 @@
 #include "layout/layout_state.h"
 #include "layout/tracker_pass.h"
 #include "layout/zone_code_format.h"
+#include "layout/zone_memory.h"
 #include "platform.h"
 #include "zonara_api.h"
 
@@ -81,7 +82,9 @@ int32_t ZONARA_CALL Zonara_MoveWindowToZone(void* window, int32_t slot, int32_t 
   // that was maximized before comes back maximized: restore once more.
   for (int i = 0; i < 2 && (plat::IsIconic(target) || plat::IsZoomed(target)); ++i)
     plat::ShowWindow(target, plat::kSwRestore);
-  return zonara::PlaceWindow(target, box) ? 1 : 0;
+  if (!zonara::PlaceWindow(target, box)) return 0;
+  zonara::RememberPlacement(target, slot, zone, box);
+  return 1;
 }
 
 int32_t ZONARA_CALL Zonara_GetLastDrop(void** window, int32_t* slot, int32_t* zone) noexcept {

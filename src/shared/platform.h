@@ -98,12 +98,61 @@ struct PhysicalMonitor {  // PHYSICAL_MONITOR
   char16_t description[128];
 };
 
-// DISPLAYCONFIG_PATH_INFO and DISPLAYCONFIG_MODE_INFO: only their sizes matter to us.
-struct alignas(4) DisplayConfigPathInfo {
-  unsigned char bytes[72];
+// DISPLAYCONFIG_PATH_INFO: a source (a display of the desktop) shown on a target (a monitor's
+// connector), each named by its adapter and an id on it.
+struct Luid {  // LUID
+  uint32_t low_part = 0;
+  int32_t high_part = 0;
+  friend bool operator==(const Luid&, const Luid&) = default;
 };
+struct DisplayConfigPathSourceInfo {  // DISPLAYCONFIG_PATH_SOURCE_INFO
+  Luid adapter_id;
+  uint32_t id;
+  uint32_t mode_info_index;
+  uint32_t status_flags;
+};
+struct DisplayConfigPathTargetInfo {  // DISPLAYCONFIG_PATH_TARGET_INFO
+  Luid adapter_id;
+  uint32_t id;
+  uint32_t mode_info_index;
+  uint32_t output_technology;
+  uint32_t rotation;
+  uint32_t scaling;
+  uint32_t refresh_rate_numerator;
+  uint32_t refresh_rate_denominator;
+  uint32_t scan_line_ordering;
+  int32_t target_available;
+  uint32_t status_flags;
+};
+struct DisplayConfigPathInfo {  // DISPLAYCONFIG_PATH_INFO
+  DisplayConfigPathSourceInfo source_info;
+  DisplayConfigPathTargetInfo target_info;
+  uint32_t flags;
+};
+// DISPLAYCONFIG_MODE_INFO: only its size matters to us.
 struct alignas(4) DisplayConfigModeInfo {
   unsigned char bytes[64];
+};
+// DisplayConfigGetDeviceInfo's request packets, each opening with the header.
+struct DisplayConfigDeviceInfoHeader {  // DISPLAYCONFIG_DEVICE_INFO_HEADER
+  uint32_t type;
+  uint32_t size;
+  Luid adapter_id;
+  uint32_t id;
+};
+struct DisplayConfigSourceDeviceName {  // DISPLAYCONFIG_SOURCE_DEVICE_NAME
+  DisplayConfigDeviceInfoHeader header;
+  char16_t view_gdi_device_name[32];  // \\.\DISPLAYn, as MONITORINFOEXW's szDevice
+};
+struct DisplayConfigTargetDeviceName {  // DISPLAYCONFIG_TARGET_DEVICE_NAME
+  DisplayConfigDeviceInfoHeader header;
+  uint32_t flags;  // kTargetEdidIdsValid, ...
+  uint32_t output_technology;
+  uint16_t edid_manufacture_id;  // the EDID's PNP id, big-endian
+  uint16_t edid_product_code_id;
+  uint32_t connector_instance;
+  char16_t monitor_friendly_device_name[64];
+  char16_t monitor_device_path[128];
 };
 
 // Constants of the platform used by the logic.
@@ -125,6 +174,8 @@ inline constexpr uint32_t kWmLButtonDown = 0x0201;
 inline constexpr uint32_t kWmLButtonUp = 0x0202;
 inline constexpr uint32_t kWmRButtonDown = 0x0204;
 inline constexpr uint32_t kWmRButtonUp = 0x0205;
+inline constexpr uint32_t kSwpNoZOrder = 0x0004;
+inline constexpr uint32_t kSwpNoActivate = 0x0010;
 inline constexpr uint32_t kSwpShowWindow = 0x0040;
 inline constexpr int32_t kSwShowMaximized = 3;
 inline constexpr int32_t kSwRestore = 9;
@@ -135,7 +186,13 @@ inline constexpr uint32_t kProcessQueryInformation = 0x0400;
 inline constexpr uint32_t kProcessVmRead = 0x0010;
 inline constexpr uint32_t kDisplayDeviceActive = 0x1;
 inline constexpr uint32_t kDisplayDeviceMirroringDriver = 0x8;
+inline constexpr uint32_t kQdcOnlyActivePaths = 0x2;
 inline constexpr uint32_t kQdcDatabaseCurrent = 0x4;
+inline constexpr uint32_t kDisplayConfigPathActive = 0x1;
+inline constexpr uint32_t kDeviceInfoGetSourceName = 1;
+inline constexpr uint32_t kDeviceInfoGetTargetName = 2;
+inline constexpr uint32_t kTargetEdidIdsValid = 0x4;
+inline constexpr int32_t kErrorInsufficientBuffer = 122;
 inline constexpr uint32_t kTopologyInternal = 0x1;
 inline constexpr uint32_t kTopologyClone = 0x2;
 inline constexpr int32_t kErrorSuccess = 0;
@@ -191,9 +248,12 @@ bool GetMonitorInfoW(Monitor monitor, MonitorInfoEx* info);
 bool EnumDisplayDevicesW(const char16_t* device, uint32_t index, DisplayDevice* device_out,
                          uint32_t flags);
 int32_t GetDisplayConfigBufferSizes(uint32_t flags, uint32_t* path_count, uint32_t* mode_count);
+// Only kQdcDatabaseCurrent reports a topology; topology_id is null otherwise.
 int32_t QueryDisplayConfig(uint32_t flags, uint32_t* path_count, DisplayConfigPathInfo* paths,
                            uint32_t* mode_count, DisplayConfigModeInfo* modes,
                            uint32_t* topology_id);
+// The source's GDI name or the target's monitor names, by the packet's type; 0 on success.
+int32_t DisplayConfigGetDeviceInfo(DisplayConfigDeviceInfoHeader* packet);
 
 // ---- threads, waiting, locks (kernel32) ----
 Handle CreateThread(ThreadProc proc, void* parameter, bool suspended, uint32_t* thread_id);

@@ -41,6 +41,29 @@ static_assert(offsetof(plat::ProcessEntry, threads) == offsetof(PROCESSENTRY32W,
 static_assert(offsetof(plat::ProcessEntry, process_id) == offsetof(PROCESSENTRY32W, th32ProcessID));
 static_assert(offsetof(plat::ProcessEntry, exe_file) == offsetof(PROCESSENTRY32W, szExeFile));
 static_assert(sizeof(plat::DisplayConfigPathInfo) == sizeof(DISPLAYCONFIG_PATH_INFO));
+static_assert(sizeof(plat::DisplayConfigPathInfo) == 72);
+static_assert(offsetof(plat::DisplayConfigPathInfo, target_info) ==
+              offsetof(DISPLAYCONFIG_PATH_INFO, targetInfo));
+static_assert(offsetof(plat::DisplayConfigPathInfo, flags) ==
+              offsetof(DISPLAYCONFIG_PATH_INFO, flags));
+static_assert(offsetof(plat::DisplayConfigPathTargetInfo, output_technology) ==
+              offsetof(DISPLAYCONFIG_PATH_TARGET_INFO, outputTechnology));
+static_assert(offsetof(plat::DisplayConfigPathTargetInfo, status_flags) ==
+              offsetof(DISPLAYCONFIG_PATH_TARGET_INFO, statusFlags));
+static_assert(sizeof(plat::DisplayConfigDeviceInfoHeader) ==
+              sizeof(DISPLAYCONFIG_DEVICE_INFO_HEADER));
+static_assert(sizeof(plat::DisplayConfigSourceDeviceName) ==
+              sizeof(DISPLAYCONFIG_SOURCE_DEVICE_NAME));
+static_assert(sizeof(plat::DisplayConfigSourceDeviceName) == 84);
+static_assert(sizeof(plat::DisplayConfigTargetDeviceName) ==
+              sizeof(DISPLAYCONFIG_TARGET_DEVICE_NAME));
+static_assert(sizeof(plat::DisplayConfigTargetDeviceName) == 420);
+static_assert(offsetof(plat::DisplayConfigTargetDeviceName, edid_manufacture_id) ==
+              offsetof(DISPLAYCONFIG_TARGET_DEVICE_NAME, edidManufactureId));
+static_assert(offsetof(plat::DisplayConfigTargetDeviceName, connector_instance) ==
+              offsetof(DISPLAYCONFIG_TARGET_DEVICE_NAME, connectorInstance));
+static_assert(offsetof(plat::DisplayConfigTargetDeviceName, monitor_device_path) ==
+              offsetof(DISPLAYCONFIG_TARGET_DEVICE_NAME, monitorDevicePath));
 static_assert(sizeof(plat::DisplayConfigModeInfo) == sizeof(DISPLAYCONFIG_MODE_INFO));
 static_assert(sizeof(plat::LockWord) == sizeof(SRWLOCK));
 
@@ -106,6 +129,9 @@ int32_t QueryDisplayConfig(uint32_t flags, uint32_t* path_count, DisplayConfigPa
   return ::QueryDisplayConfig(flags, As<UINT32*>(path_count), As<DISPLAYCONFIG_PATH_INFO*>(paths),
                               As<UINT32*>(mode_count), As<DISPLAYCONFIG_MODE_INFO*>(modes),
                               As<DISPLAYCONFIG_TOPOLOGY_ID*>(topology_id));
+}
+int32_t DisplayConfigGetDeviceInfo(DisplayConfigDeviceInfoHeader* packet) {
+  return ::DisplayConfigGetDeviceInfo(As<DISPLAYCONFIG_DEVICE_INFO_HEADER*>(packet));
 }
 
 Handle CreateThread(ThreadProc proc, void* parameter, bool suspended, uint32_t* thread_id) {

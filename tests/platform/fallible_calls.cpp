@@ -29,6 +29,7 @@ const FallibleCall kFallibleCalls[] = {
     {sim::Op::EnumDisplayDevicesW, [] { const auto result = plat::EnumDisplayDevicesW(Arg<const char16_t*>(), Arg<uint32_t>(), Arg<plat::DisplayDevice*>(), Arg<uint32_t>()); return !result; }},
     {sim::Op::GetDisplayConfigBufferSizes, [] { const auto result = plat::GetDisplayConfigBufferSizes(Arg<uint32_t>(), Arg<uint32_t*>(), Arg<uint32_t*>()); return result != plat::kErrorSuccess; }},
     {sim::Op::QueryDisplayConfig, [] { const auto result = plat::QueryDisplayConfig(Arg<uint32_t>(), Arg<uint32_t*>(), Arg<plat::DisplayConfigPathInfo*>(), Arg<uint32_t*>(), Arg<plat::DisplayConfigModeInfo*>(), Arg<uint32_t*>()); return result != plat::kErrorSuccess; }},
+    {sim::Op::DisplayConfigGetDeviceInfo, [] { const auto result = plat::DisplayConfigGetDeviceInfo(Arg<plat::DisplayConfigDeviceInfoHeader*>()); return result != plat::kErrorSuccess; }},
     {sim::Op::CreateThread, [] { const auto result = plat::CreateThread(Arg<plat::ThreadProc>(), Arg<void*>(), Arg<bool>(), Arg<uint32_t*>()); return result == nullptr; }},
     {sim::Op::CreateEventW, [] { const auto result = plat::CreateEventW(Arg<bool>(), Arg<bool>()); return result == nullptr; }},
     {sim::Op::WaitForSingleObject, [] { const auto result = plat::WaitForSingleObject(Arg<plat::Handle>(), Arg<uint32_t>()); return result == 0xFFFFFFFFu; }},

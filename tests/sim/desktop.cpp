@@ -2,6 +2,7 @@
 // processes, the foreground window and the cursor, display devices, the display configuration and
 // the process list.
 #include <algorithm>
+#include <string>
 
 #include "world.h"
 
@@ -29,11 +30,21 @@ int AddMonitor(std::u16string device, plat::Rect work, plat::Rect monitor) {
   auto& monitors = W().desktop.monitors;
   if (monitor == plat::Rect{}) monitor = work;
   SimMonitor record;
+  const int index = W().desktop.monitors_added++;
   record.device = std::move(device);
   record.monitor = monitor;
   record.work = work;
+  record.source_id = static_cast<uint32_t>(index);
+  record.target_id = 0x100 + static_cast<uint32_t>(index);
+  record.device_path = DefaultDevicePath(index);
   monitors.push_back(std::move(record));
   return static_cast<int>(monitors.size()) - 1;
+}
+
+std::u16string DefaultDevicePath(int index) {
+  std::u16string path = u"\\\\?\\DISPLAY#SIM0000#4&5a00&0&UID";
+  for (char c : std::to_string(0x100 + index)) path.push_back(static_cast<char16_t>(c));
+  return path + u"#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}";
 }
 
 plat::Window AddWindow(uint32_t process_id, plat::Rect rect, bool visible, plat::Window owner) {
@@ -134,7 +145,8 @@ bool SetWindowPos(Window window, Window insert_after, int32_t x, int32_t y, int3
   it->second.maximized = false;
   it->second.minimized = false;
   if (flags & kSwpShowWindow) it->second.visible = true;
-  if (insert_after == nullptr) std::rotate(windows.begin(), it, it + 1);  // to the top
+  if (insert_after == nullptr && !(flags & kSwpNoZOrder))
+    std::rotate(windows.begin(), it, it + 1);  // to the top
   return true;
 }
 
@@ -274,11 +286,27 @@ bool EnumDisplayDevicesW(const char16_t* device, uint32_t index, DisplayDevice* 
   return true;
 }
 
+namespace {
+
+// The monitors that have an active path, in the order of the monitor list.
+uint32_t ActivePaths(const sim::Desktop& d) {
+  uint32_t count = 0;
+  for (const auto& m : d.monitors) count += m.in_config ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
 int32_t GetDisplayConfigBufferSizes(uint32_t flags, uint32_t* path_count, uint32_t* mode_count) {
   Lock lock(W().mu);
   if (Record("GetDisplayConfigBufferSizes", {flags})) return 87;  // ERROR_INVALID_PARAMETER
   const sim::Desktop& d = W().desktop;
   if (d.config_sizes_result != kErrorSuccess) return d.config_sizes_result;
+  if (flags == kQdcOnlyActivePaths) {
+    *path_count = ActivePaths(d);
+    *mode_count = 2 * *path_count;  // a source mode and a target mode per path
+    return kErrorSuccess;
+  }
   *path_count = d.config_paths;
   *mode_count = d.config_modes;
   return kErrorSuccess;
@@ -290,13 +318,68 @@ int32_t QueryDisplayConfig(uint32_t flags, uint32_t* path_count, DisplayConfigPa
   Lock lock(W().mu);
   if (Record("QueryDisplayConfig", {flags, *path_count, *mode_count, paths ? 1 : 0, modes ? 1 : 0}))
     return 31;  // ERROR_GEN_FAILURE
-  const sim::Desktop& d = W().desktop;
+  sim::Desktop& d = W().desktop;
   if (d.config_query_result != kErrorSuccess) return d.config_query_result;
+  if (flags == kQdcOnlyActivePaths) {
+    if (topology_id != nullptr) return 87;  // only the database query reports a topology
+    const uint32_t active = ActivePaths(d);
+    if (*path_count < active + d.config_grow_active_once || *mode_count < 2 * active) {
+      d.config_grow_active_once = 0;
+      return kErrorInsufficientBuffer;
+    }
+    if ((active && !paths) || !modes) return 87;
+    uint32_t i = 0;
+    for (const auto& m : d.monitors) {
+      if (!m.in_config) continue;
+      DisplayConfigPathInfo& p = paths[i++];
+      p = DisplayConfigPathInfo{};
+      p.source_info.adapter_id = m.adapter;
+      p.source_info.id = m.source_id;
+      p.target_info.adapter_id = m.adapter;
+      p.target_info.id = m.target_id;
+      p.target_info.output_technology = m.output_technology;
+      p.target_info.target_available = 1;
+      p.flags = kDisplayConfigPathActive;
+    }
+    *path_count = active;
+    *mode_count = 2 * active;
+    return kErrorSuccess;
+  }
   if (*path_count < d.config_paths + d.config_grow_paths || *mode_count < d.config_modes)
     return 122;  // ERROR_INSUFFICIENT_BUFFER
   if ((*path_count && !paths) || (*mode_count && !modes)) return 87;
   *topology_id = d.config_topology;
   return kErrorSuccess;
+}
+
+int32_t DisplayConfigGetDeviceInfo(DisplayConfigDeviceInfoHeader* packet) {
+  Lock lock(W().mu);
+  if (Record("DisplayConfigGetDeviceInfo",
+             {packet ? packet->type : 0, packet ? packet->size : 0, packet ? packet->id : 0}))
+    return 31;  // ERROR_GEN_FAILURE
+  if (packet == nullptr) return 87;
+  for (const auto& m : W().desktop.monitors) {
+    if (!m.in_config || !(m.adapter == packet->adapter_id)) continue;
+    if (packet->type == kDeviceInfoGetSourceName && m.source_id == packet->id) {
+      if (packet->size != sizeof(DisplayConfigSourceDeviceName)) return 87;
+      auto* source = reinterpret_cast<DisplayConfigSourceDeviceName*>(packet);
+      sim::CopyText(source->view_gdi_device_name, 32, m.device);
+      return kErrorSuccess;
+    }
+    if (packet->type == kDeviceInfoGetTargetName && m.target_id == packet->id) {
+      if (packet->size != sizeof(DisplayConfigTargetDeviceName)) return 87;
+      auto* target = reinterpret_cast<DisplayConfigTargetDeviceName*>(packet);
+      target->flags = m.target_flags;
+      target->output_technology = m.output_technology;
+      target->edid_manufacture_id = m.edid_maker;
+      target->edid_product_code_id = m.edid_product;
+      target->connector_instance = m.connector_instance;
+      sim::CopyText(target->monitor_friendly_device_name, 64, m.friendly_name);
+      sim::CopyText(target->monitor_device_path, 128, m.device_path);
+      return kErrorSuccess;
+    }
+  }
+  return 87;  // ERROR_INVALID_PARAMETER: no such source or target
 }
 
 Handle CreateToolhelp32Snapshot(uint32_t flags, uint32_t process_id) {

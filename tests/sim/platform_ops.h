@@ -32,6 +32,7 @@ enum class Op : uint8_t {
   EnumDisplayDevicesW,
   GetDisplayConfigBufferSizes,
   QueryDisplayConfig,
+  DisplayConfigGetDeviceInfo,
   CreateThread,
   ResumeThread,
   SuspendThread,
@@ -72,7 +73,7 @@ enum class Op : uint8_t {
   CapabilitiesRequestAndCapabilitiesReply,
 };
 
-inline constexpr std::size_t kOpCount = 60;
+inline constexpr std::size_t kOpCount = 61;
 
 struct OpInfo {
   std::string_view name;
@@ -103,6 +104,7 @@ inline constexpr OpInfo kOps[kOpCount] = {
     {"EnumDisplayDevicesW", true},
     {"GetDisplayConfigBufferSizes", true},
     {"QueryDisplayConfig", true},
+    {"DisplayConfigGetDeviceInfo", true},
     {"CreateThread", true},
     {"ResumeThread", false},
     {"SuspendThread", false},

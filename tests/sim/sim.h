@@ -61,6 +61,21 @@ struct SimMonitor {
   std::vector<int> physical;          // indexes into Desktop::ddc behind this display
   bool physical_count_fails = false;  // GetNumberOfPhysicalMonitorsFromHMONITOR fails
   bool physical_get_fails = false;    // GetPhysicalMonitorsFromHMONITOR fails
+  // Its path in the display configuration (QueryDisplayConfig with QDC_ONLY_ACTIVE_PATHS) and the
+  // names DisplayConfigGetDeviceInfo gives its source and target. AddMonitor numbers the source
+  // and target ids by the order monitors were added (the first is 0) and gives each monitor a
+  // device path of its own.
+  bool in_config = true;  // false: not yet in the configuration (it lags behind the monitor list)
+  plat::Luid adapter{0x5A00, 0};
+  uint32_t source_id = 0;
+  uint32_t target_id = 0;
+  uint32_t output_technology = 10;  // DISPLAYCONFIG_OUTPUT_TECHNOLOGY_DISPLAYPORT_EXTERNAL
+  uint32_t target_flags = 0;        // kTargetEdidIdsValid, ...
+  uint16_t edid_maker = 0;          // big-endian PNP id, as the platform gives it
+  uint16_t edid_product = 0;
+  uint32_t connector_instance = 0;
+  std::u16string friendly_name;
+  std::u16string device_path;  // monitorDevicePath
 };
 
 struct SimWindow {
@@ -165,6 +180,8 @@ struct Desktop {
   int32_t config_sizes_result = plat::kErrorSuccess;
   int32_t config_query_result = plat::kErrorSuccess;
   uint32_t config_grow_paths = 0;  // paths added between the size query and the query
+  // Active paths (QDC_ONLY_ACTIVE_PATHS) added between the size query and the next query, once.
+  uint32_t config_grow_active_once = 0;
   // Hooks.
   std::vector<WinEventHookRecord> win_event_hooks;
   std::vector<LowLevelHookRecord> low_level_hooks;
@@ -173,6 +190,7 @@ struct Desktop {
   bool fresh_physical_handles = false;
   // Bookkeeping.
   std::map<plat::Handle, int> destroyed_physical;  // handle -> times destroyed
+  int monitors_added = 0;  // numbers the next monitor's source, target and device path
   int module_references = 0;
   int open_kernel_handles = 0;  // threads, events, processes, snapshots not yet closed
 };
@@ -187,6 +205,8 @@ Desktop& Unlocked();  // direct access for single-threaded tests
 plat::Monitor MonitorHandle(int index);
 // Adds a display; returns its index.
 int AddMonitor(std::u16string device, plat::Rect work, plat::Rect monitor = {});
+// The device path that AddMonitor gives the `index`th monitor it adds (0 for the first).
+std::u16string DefaultDevicePath(int index);
 plat::Window AddWindow(uint32_t process_id, plat::Rect rect, bool visible = true,
                        plat::Window owner = nullptr);
 void SetForeground(plat::Window window);

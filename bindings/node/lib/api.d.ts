@@ -73,6 +73,14 @@ export interface ZonaraExports {
   Zonara_MoveWindowToZone(window: number | bigint, slot: number, zone: number): number;
   /** The window, slot and zone of the latest drop; 1 when it placed a window, else 0 with the outputs untouched (null outputs are skipped). */
   Zonara_GetLastDrop(window: [number | bigint], slot: [number], zone: [number]): number;
+  /** The id of the monitor behind the display (capacity in UTF-16 units with the NUL), stable across renumbering, replug into the same connector and sleep: its length, 0 for no attached display of that name, minus the needed capacity when the buffer is null or too small. */
+  Zonara_GetDisplayId(device_name: string | null, buffer: Uint16Array, capacity: number): number;
+  /** Where the library last put the window (a drop, a move into a zone, a restore): 1 with the slot and zone, 0 when it holds no such window (null outputs are skipped). */
+  Zonara_GetWindowZone(window: number | bigint, slot: [number], zone: [number]): number;
+  /** Drops the window from the zone memory; 1 when it was held, else 0. */
+  Zonara_ForgetWindow(window: number | bigint): number;
+  /** Puts every remembered window back into its zone's current rectangle on the display with its id; the number of windows moved. */
+  Zonara_RestoreWindows(): number;
 }
 
 export interface DimoraExports {

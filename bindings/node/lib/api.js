@@ -46,6 +46,10 @@ const EXPORTS = {
     ['Zonara_GetZoneCodeAt', 'int32_t', ['int32_t', 'int32_t', 'uint16_t *', 'int32_t']],
     ['Zonara_MoveWindowToZone', 'int32_t', ['intptr_t', 'int32_t', 'int32_t']],
     ['Zonara_GetLastDrop', 'int32_t', [koffi.out('intptr_t *'), koffi.out('int32_t *'), koffi.out('int32_t *')]],
+    ['Zonara_GetDisplayId', 'int32_t', ['const char16_t *', 'uint16_t *', 'int32_t']],
+    ['Zonara_GetWindowZone', 'int32_t', ['intptr_t', koffi.out('int32_t *'), koffi.out('int32_t *')]],
+    ['Zonara_ForgetWindow', 'int32_t', ['intptr_t']],
+    ['Zonara_RestoreWindows', 'int32_t', []],
   ],
   Dimora_API: [
     ['GetCurrentDisplayConfig', 'bool', []],

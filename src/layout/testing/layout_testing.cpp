@@ -10,6 +10,7 @@
 #include "layout/notification.h"
 #include "layout/notification_channel.h"
 #include "layout/tracker_state.h"
+#include "layout/zone_memory.h"
 
 namespace zonara {
 
@@ -19,6 +20,7 @@ void ResetForTesting() {
   ResetInputHooksForTesting();
   ResetNotificationForTesting();
   ForgetLatestDrop();
+  ResetZoneMemory();
   LayoutState& s = State();
   s.drag_started = 1;
   std::fill(std::begin(s.device_name), std::end(s.device_name), u'\0');

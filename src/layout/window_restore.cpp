@@ -1,0 +1,141 @@
+// Putting remembered windows back into their zones: each on the display with its id, in the slot
+// that display is registered under now and in that slot's current template and shifts. Used after
+// a display returns (Windows moved its windows elsewhere meanwhile) and after the host changed a
+// template or its shifts. The platform calls are made without the memory's lock; what they found
+// is committed afterwards, for windows that were not placed anew in between.
+#include <algorithm>
+#include <cstdint>
+
+#include "layout/display_id.h"
+#include "layout/drop_placement.h"
+#include "layout/geometry.h"
+#include "layout/layout_state.h"
+#include "layout/zone_memory.h"
+#include "platform.h"
+#include "text.h"
+#include "zonara_api.h"
+
+namespace zonara {
+namespace {
+
+// Moved without raising or activating it: a restore puts many windows back at once and leaves
+// the z-order and the focus as the user has them.
+inline constexpr uint32_t kRestoreFlags = plat::kSwpNoZOrder | plat::kSwpNoActivate;
+
+enum class Outcome { kKept, kGone, kInPlace, kPlaced };
+
+struct Work {
+  plat::Window window;
+  uint64_t stamp;
+  int32_t slot;
+  int32_t template_id;
+  DropBox box;
+  plat::Rect rect;    // the box as a rectangle
+  plat::Rect target;  // as remembered
+  plat::Rect landed;  // as remembered, then where the move left it
+  Outcome outcome;
+};
+
+plat::Rect RectOf(const DropBox& b) {
+  const auto add = [](int32_t a, int32_t d) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(d));
+  };
+  return {b.x, b.y, add(b.x, b.width), add(b.y, b.height)};
+}
+
+// The windows to look at: those whose display is attached and registered under a slot whose zone
+// still exists with an area. Returns how many.
+int32_t CollectLocked(const ZoneMemory& m, const DisplayIds& ids,
+                      Work (&work)[kRememberedWindows]) {
+  // Which slot stands for each known display now: the slot registered with it whose device name
+  // still belongs to it (a slot registered before a renumbering names another display, or none).
+  int16_t slot_of[ZoneMemory::kKnownDisplays];
+  std::fill(std::begin(slot_of), std::end(slot_of), static_cast<int16_t>(-1));
+  for (int32_t s = kSlotCount - 1; s >= 0; --s) {  // the lowest slot wins
+    const SlotDisplay& sd = m.slots[s];
+    if (sd.display == kNoDisplay) continue;
+    const std::u16string_view now =
+        ids.IdOf({sd.device, BoundedLength(sd.device, kDeviceNameUnits32)});
+    if (!now.empty() && now == m.IdText(sd.display)) slot_of[sd.display] = static_cast<int16_t>(s);
+  }
+  plat::Rect custom[kCustomRectCount];
+  LoadCustomRects(custom);
+  int32_t n = 0;
+  for (int32_t i = 0; i < m.count; ++i) {
+    const RememberedWindow& w = m.windows[i];
+    if (w.display == kNoDisplay || slot_of[w.display] < 0) continue;  // its display is absent
+    const int32_t slot = slot_of[w.display];
+    const SlotGeometry g = SlotGeometryOf(slot);
+    DropBox box;
+    if (w.zone < 1 || w.zone > ZoneCount(g.template_id)) continue;  // the zone is gone
+    if (!DropRect(g, custom, w.zone, &box) || box.width <= 0 || box.height <= 0) continue;
+    work[n++] = {w.window,    w.stamp,  slot,     g.template_id, box,
+                 RectOf(box), w.target, w.landed, Outcome::kKept};
+  }
+  return n;
+}
+
+void Visit(Work& w) {
+  plat::Rect now;
+  if (!plat::GetWindowRect(w.window, &now)) {
+    w.outcome = Outcome::kGone;
+    return;
+  }
+  // Where it was put, or where it ended up when put on this very rectangle: nothing to do.
+  if (now == w.rect || (w.rect == w.target && now == w.landed)) {
+    w.outcome = Outcome::kInPlace;
+    if (!(w.rect == w.target)) w.landed = now;
+    return;
+  }
+  // Minimized or maximized since it was put there: the user's doing, left as it is.
+  if (plat::IsIconic(w.window) || plat::IsZoomed(w.window)) return;
+  if (!plat::SetWindowPos(w.window, nullptr, w.box.x, w.box.y, w.box.width, w.box.height,
+                          kRestoreFlags))
+    return;
+  w.outcome = Outcome::kPlaced;
+  w.landed = w.rect;
+  plat::GetWindowRect(w.window, &w.landed);  // a window may keep a size of its own
+}
+
+void CommitLocked(ZoneMemory& m, const Work& w) {
+  if (w.outcome == Outcome::kKept) return;
+  const int32_t i = m.Find(w.window);
+  if (i < 0 || m.windows[i].stamp != w.stamp) return;  // forgotten or placed anew meanwhile
+  if (w.outcome == Outcome::kGone) {
+    m.Remove(i);
+    return;
+  }
+  RememberedWindow& r = m.windows[i];
+  r.slot = w.slot;
+  r.template_id = w.template_id;
+  r.target = w.rect;
+  r.landed = w.landed;
+}
+
+}  // namespace
+}  // namespace zonara
+
+extern "C" int32_t ZONARA_CALL Zonara_RestoreWindows(void) noexcept {
+  using namespace zonara;
+  ZoneMemory& m = TheZoneMemory();
+  {
+    MemoryLock lock;
+    if (m.count == 0) return 0;
+  }
+  DisplayIds ids;
+  if (!ReadDisplayIds(&ids)) return 0;  // no display can be told: everything stays
+  Work work[kRememberedWindows];
+  int32_t n;
+  {
+    MemoryLock lock;
+    n = CollectLocked(m, ids, work);
+  }
+  int32_t moved = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    Visit(work[i]);
+    if (work[i].outcome == Outcome::kPlaced) ++moved;
+  }
+  MemoryLock lock;
+  for (int32_t i = 0; i < n; ++i) CommitLocked(m, work[i]);
+  return moved;
+}
