@@ -1,10 +1,13 @@
 // The layout library's steps.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "layout/layout_state.h"
+#include "layout/zone_memory.h"
 #include "sequence_apis.h"
 #include "sequence_faults.h"
 #include "sequence_host.h"
@@ -252,6 +255,61 @@ void LastDrop(Input& in) {
     Fail("Zonara_GetLastDrop gave slot %d zone %d", slot, zone);
 }
 
+// The display id of a display named by the input into a heap buffer of exactly `capacity` units:
+// a length that fits with its terminator, 0, or the needed capacity with nothing written.
+void DisplayId(Input& in) {
+  const char* label;
+  const char16_t* name = DeviceName(in, &label);
+  static const int32_t kCapacities[] = {0, 1, 2, 40, 127, 128, 129, -5};
+  const int32_t capacity = in.Pick(kCapacities);
+  const bool null_buffer = in.Flag();
+  constexpr char16_t kUnwritten = 0xAAAA;
+  std::vector<char16_t> storage(capacity > 0 ? static_cast<size_t>(capacity) : 0, kUnwritten);
+  std::unique_ptr<char16_t[]> buffer;
+  if (!null_buffer && capacity > 0) {
+    buffer = std::make_unique<char16_t[]>(static_cast<size_t>(capacity));
+    std::copy(storage.begin(), storage.end(), buffer.get());
+  }
+  Trace("Zonara_GetDisplayId(%s, %s, %d)", label, buffer ? "buffer" : "null", capacity);
+  const int32_t result = Zonara_GetDisplayId(name, buffer.get(), capacity);
+  if (result < -128 || result > 127) Fail("Zonara_GetDisplayId returned %d", result);
+  if (result > 0 && (!buffer || result >= capacity || buffer[result] != u'\0'))
+    Fail("Zonara_GetDisplayId returned %d for a buffer of %d", result, capacity);
+  if (result < 0) {
+    if (buffer && -result <= capacity) Fail("needs %d units but %d were given", -result, capacity);
+    for (int32_t i = 0; buffer && i < capacity; ++i)
+      if (buffer[i] != kUnwritten) Fail("Zonara_GetDisplayId wrote into a buffer too small");
+  }
+}
+
+void WindowZone(Input& in) {
+  const plat::Window window = PickWindow(in);
+  const bool outputs = in.Flag();
+  int32_t slot = -1, zone = -1;
+  Trace("Zonara_GetWindowZone(%p)", static_cast<void*>(window));
+  const int32_t result =
+      Zonara_GetWindowZone(window, outputs ? &slot : nullptr, outputs ? &zone : nullptr);
+  if (result != 0 && result != 1) Fail("Zonara_GetWindowZone returned %d", result);
+  if (result == 1 && outputs && (!zonara::ValidSlot(slot) || zone < 1 || zone > 4))
+    Fail("Zonara_GetWindowZone held slot %d zone %d", slot, zone);
+  if (result == 0 && (slot != -1 || zone != -1)) Fail("Zonara_GetWindowZone wrote its outputs");
+}
+
+void ForgetWindow(Input& in) {
+  const plat::Window window = PickWindow(in);
+  Trace("Zonara_ForgetWindow(%p)", static_cast<void*>(window));
+  const int32_t result = Zonara_ForgetWindow(window);
+  if (result != 0 && result != 1) Fail("Zonara_ForgetWindow returned %d", result);
+  if (Zonara_ForgetWindow(window) != 0) Fail("a window forgotten twice");
+}
+
+void RestoreWindows(Input&) {
+  Trace("Zonara_RestoreWindows()");
+  const int32_t result = Zonara_RestoreWindows();
+  if (result < 0 || result > zonara::kRememberedWindows)
+    Fail("Zonara_RestoreWindows returned %d", result);
+}
+
 const Operation kOperations[] = {
     SetTemplate<0>,      // 0
     SetTemplate<1>,      // 1
@@ -280,6 +338,10 @@ const Operation kOperations[] = {
     ZoneCodeAt,          // 24
     MoveToZone,          // 25
     LastDrop,            // 26
+    DisplayId,           // 27
+    WindowZone,          // 28
+    ForgetWindow,        // 29
+    RestoreWindows,      // 30
 };
 
 }  // namespace

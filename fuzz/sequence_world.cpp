@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/tracker.h"
@@ -184,6 +185,23 @@ void Capabilities(Input& in) {
   m.capabilities_unterminated = (b & 0x80) != 0;
 }
 
+// The displays change under the library: the first two swap their device names (renumbered, each
+// monitor keeping its device path), or one display drops out of the display configuration or
+// comes back into it (the configuration lags behind the monitor list).
+void Displays(Input& in) {
+  const uint8_t b = in.Byte();
+  auto& monitors = sim::Unlocked().monitors;
+  if (b % 2 == 0) {
+    Trace("DISPLAY1 and DISPLAY2 renumbered");
+    std::swap(monitors[0].device, monitors[1].device);
+  } else {
+    const size_t index = (b / 2) % monitors.size();
+    sim::SimMonitor& m = monitors[index];
+    m.in_config = !m.in_config;
+    Trace("display %zu %s the display configuration", index, m.in_config ? "back in" : "out of");
+  }
+}
+
 const Operation kOperations[] = {
     HookEvent,       // 0
     KeyOrMouse,      // 1
@@ -199,6 +217,7 @@ const Operation kOperations[] = {
     Topology,        // 11
     Capabilities,    // 12
     WindowState,     // 13
+    Displays,        // 14
 };
 
 }  // namespace

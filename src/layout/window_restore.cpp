@@ -26,6 +26,7 @@ enum class Outcome { kKept, kGone, kInPlace, kPlaced };
 
 struct Work {
   plat::Window window;
+  int32_t index;  // in ZoneMemory::windows when collected
   uint64_t stamp;
   int32_t slot;
   int32_t template_id;
@@ -45,32 +46,41 @@ plat::Rect RectOf(const DropBox& b) {
 
 // The windows to look at: those whose display is attached and registered under a slot whose zone
 // still exists with an area. Returns how many.
-int32_t CollectLocked(const ZoneMemory& m, const DisplayIds& ids,
-                      Work (&work)[kRememberedWindows]) {
+int32_t CollectLocked(ZoneMemory& m, const DisplayIds& ids, Work (&work)[kRememberedWindows]) {
   // Which slot stands for each known display now: the slot registered with it whose device name
   // still belongs to it (a slot registered before a renumbering names another display, or none).
   int16_t slot_of[ZoneMemory::kKnownDisplays];
   std::fill(std::begin(slot_of), std::end(slot_of), static_cast<int16_t>(-1));
   for (int32_t s = kSlotCount - 1; s >= 0; --s) {  // the lowest slot wins
-    const SlotDisplay& sd = m.slots[s];
-    if (sd.display == kNoDisplay) continue;
+    SlotDisplay& sd = m.slots[s];
     const std::u16string_view now =
         ids.IdOf({sd.device, BoundedLength(sd.device, kDeviceNameUnits32)});
+    // Registered while the display configuration did not name its display yet: named now.
+    if (sd.display == kNoDisplay && sd.device[0] != u'\0' && !now.empty())
+      sd.display = m.Intern(now);
+    if (sd.display == kNoDisplay) continue;
     if (!now.empty() && now == m.IdText(sd.display)) slot_of[sd.display] = static_cast<int16_t>(s);
   }
   plat::Rect custom[kCustomRectCount];
   LoadCustomRects(custom);
+  // Each slot's geometry read once, so that all its windows see the same template and shifts.
+  SlotGeometry geometry[kSlotCount];
+  bool read[kSlotCount] = {};
   int32_t n = 0;
   for (int32_t i = 0; i < m.count; ++i) {
     const RememberedWindow& w = m.windows[i];
     if (w.display == kNoDisplay || slot_of[w.display] < 0) continue;  // its display is absent
     const int32_t slot = slot_of[w.display];
-    const SlotGeometry g = SlotGeometryOf(slot);
+    if (!read[slot]) {
+      geometry[slot] = SlotGeometryOf(slot);
+      read[slot] = true;
+    }
+    const SlotGeometry& g = geometry[slot];
     DropBox box;
     if (w.zone < 1 || w.zone > ZoneCount(g.template_id)) continue;  // the zone is gone
     if (!DropRect(g, custom, w.zone, &box) || box.width <= 0 || box.height <= 0) continue;
-    work[n++] = {w.window,    w.stamp,  slot,     g.template_id, box,
-                 RectOf(box), w.target, w.landed, Outcome::kKept};
+    work[n++] = {w.window, i,           w.stamp,  slot,     g.template_id,
+                 box,      RectOf(box), w.target, w.landed, Outcome::kKept};
   }
   return n;
 }
@@ -99,7 +109,9 @@ void Visit(Work& w) {
 
 void CommitLocked(ZoneMemory& m, const Work& w) {
   if (w.outcome == Outcome::kKept) return;
-  const int32_t i = m.Find(w.window);
+  // Where it was collected, unless the table changed meanwhile.
+  int32_t i = w.index;
+  if (i >= m.count || m.windows[i].window != w.window) i = m.Find(w.window);
   if (i < 0 || m.windows[i].stamp != w.stamp) return;  // forgotten or placed anew meanwhile
   if (w.outcome == Outcome::kGone) {
     m.Remove(i);
@@ -136,6 +148,8 @@ extern "C" int32_t ZONARA_CALL Zonara_RestoreWindows(void) noexcept {
     if (work[i].outcome == Outcome::kPlaced) ++moved;
   }
   MemoryLock lock;
-  for (int32_t i = 0; i < n; ++i) CommitLocked(m, work[i]);
+  // Last collected first: a removal moves the table's last window into the hole, and that one
+  // has been committed already.
+  for (int32_t i = n - 1; i >= 0; --i) CommitLocked(m, work[i]);
   return moved;
 }

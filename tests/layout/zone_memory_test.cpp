@@ -200,6 +200,18 @@ TEST_F(Memory, ADisplayThatReturnsGetsItsWindowsBack) {
   }
 }
 
+TEST_F(Memory, ASlotRegisteredBeforeTheConfigurationNamedItsDisplayIsNamedByTheRestore) {
+  RemoveThird();
+  AddThird(u"\\\\.\\DISPLAY3", kThird, kThirdPath);
+  sim::Unlocked().monitors.back().in_config = false;
+  init_Zonara(2, u"\\\\.\\DISPLAY3");
+  EXPECT_EQ(Zonara_RestoreWindows(), 0) << "not named yet";
+  sim::Unlocked().monitors.back().in_config = true;
+  EXPECT_EQ(Zonara_RestoreWindows(), 4) << "named now, with no new registration";
+  for (int32_t zone = 1; zone <= 4; ++zone)
+    EXPECT_EQ(sim::WindowRect(windows_[zone - 1]), ZoneRect(2, zone)) << "zone " << zone;
+}
+
 TEST_F(Memory, WindowsFollowTheirZonesThroughTemplateAndShiftChanges) {
   // Four quadrants to two halves: zones 3 and 4 no longer exist, 1 and 2 follow.
   vemo_set_zonara(2, 1);

@@ -9,6 +9,7 @@
 //                      visible, above it)
 //              owned:  "owner" (unowned, never shown) and "owned" (owned by it, visible)
 //              hidden: "hidden" only
+//              zones:  "zone1" to "zone4" (unowned, visible), for the zone memory checks
 // Every window has the class kClassName and the title "placement NAME TAG"; all start at
 // 100, 100 with size 400 x 300. READY_EVENT and EXIT_EVENT name manual-reset events that the
 // host created. Without an exit signal the child ends by itself after kLifetimeMs.
@@ -60,6 +61,11 @@ bool OpenArrangement(const std::wstring& arrangement) {
     return owner != nullptr && Open(L"owned", owner, true) != nullptr;
   }
   if (arrangement == L"hidden") return Open(L"hidden", nullptr, false) != nullptr;
+  if (arrangement == L"zones") {
+    for (const wchar_t* name : {L"zone1", L"zone2", L"zone3", L"zone4"})
+      if (Open(name, nullptr, true) == nullptr) return false;
+    return true;
+  }
   return false;
 }
 
