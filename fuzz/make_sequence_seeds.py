@@ -89,6 +89,12 @@ def caps(): return [MONITOR + 11]
 def model_name(): return [MONITOR + 14]
 def display_config(): return [MONITOR + 23]
 def react(z, m): return [WORLD + 10, z, m]
+def display_id(name, capacity_choice, null_buffer=0): return [LAYOUT + 27, name, capacity_choice, null_buffer]
+def window_zone(window): return [LAYOUT + 28, window, 1]
+def forget(window): return [LAYOUT + 29, window]
+def restore(): return [LAYOUT + 30]
+def renumber(): return [WORLD + 14, 0]
+def lag(display): return [WORLD + 14, 1 + 2 * display]
 
 drag = (init_zonara(0, DISPLAY1) + init_zonara(1, DISPLAY2) + set_zonara(0, 1) + set_zonara(1, 3)
         + enable(0, 1) + event(EV_MOVE_START) + turns() + move(0, 20) + cursor(1) + turns()
@@ -198,6 +204,13 @@ seeds = {
                  + [SESSION + 8, 0] + [SESSION + 2, 0, 0, 1] + [SESSION + 8, 0] + [SESSION + 2, 0, 0, 1]
                  + [SESSION + 6, 0, 16, 1] + [SESSION + 1, 0] + [SESSION + 1, 1] + [SESSION + 10, 4]
                  + free()),
+    "zone_memory": (init_zonara(0, DISPLAY1) + init_zonara(1, DISPLAY2) + set_zonara(0, 8)
+                    + set_zonara(1, 8) + move_to_zone(0, 1, 1) + move_to_zone(1, 1, 2)
+                    + display_id(DISPLAY2, 5) + display_id(DISPLAY2, 4) + display_id(DISPLAY1, 0, 1)
+                    + restore() + move(1, 40) + renumber() + init_zonara(1, DISPLAY1) + restore()
+                    + window_zone(0) + window_zone(1) + forget(0) + lag(1) + init_zonara(1, DISPLAY2)
+                    + restore() + lag(1) + restore() + fault("DisplayConfigGetDeviceInfo")
+                    + display_id(DISPLAY1, 5) + set_zonara(1, 1) + restore() + window_zone(1)),
     "registration": (init_zonara(0, DISPLAY1) + init_zonara(3, DISPLAY3) + init_zonara(10, DISPLAY2)
                      + init_zonara(2, 9) + init_zonara(4, 7) + [LAYOUT + 9] + i(0) + [LAYOUT + 9] + i(3)
                      + [LAYOUT + 6] + i(0) + [LAYOUT + 6] + i(10) + [LAYOUT + 5] + i(3)
