@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "check.h"
-#include "common/child_process.h"
 #include "desktop.h"
 #include "library.h"
+#include "support/handshake_child.h"
 #include "zonara_api.h"
 
 namespace wine_host {
@@ -208,25 +208,18 @@ bool Xrandr(const std::vector<std::wstring>& args) {
 
 class Child {
  public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    process_.Stop(events_.event(1), kChildExitMs);
-    events_.Close();
-  }
-
   // Starts the child with its four windows and finds them.
   bool Start(const Options& options) {
-    if (!events_.Create(L"zonemem", {{L"ready", true}, {L"stop", true}}) ||
-        !process_.Start(JoinPath(options.exe_dir, kChildFile),
-                        {L"zones", events_.tag(), events_.names()[0], events_.names()[1]}))
-      return Check(false, "start placement_child.exe zones", Format("error %lu", GetLastError()));
-    HANDLE waits[] = {events_.event(0), process_.handle()};
-    if (WaitForMultipleObjects(2, waits, FALSE, kChildReadyMs) != WAIT_OBJECT_0)
+    wintools::HandshakeChild::Launch launch;
+    launch.prefix = L"zonemem";
+    launch.before = {L"zones"};
+    launch.tag = true;
+    if (!child_.Start(JoinPath(options.exe_dir, kChildFile), launch))
+      return Check(false, "start placement_child.exe zones", Format("error %lu", child_.error()));
+    if (!child_.WaitReady(kChildReadyMs))
       return Check(false, "start placement_child.exe zones", "its windows did not come up");
     for (int zone = 1; zone <= 4; ++zone) {
-      const std::wstring title = L"placement zone" + std::to_wstring(zone) + L" " + events_.tag();
+      const std::wstring title = L"placement zone" + std::to_wstring(zone) + L" " + child_.tag();
       HWND w = FindWindowW(kChildClass, title.c_str());
       if (w == nullptr) return Check(false, "find " + Narrow(title), "FindWindowW found none");
       windows.push_back(w);
@@ -237,8 +230,7 @@ class Child {
   std::vector<HWND> windows;  // the window of zone 1 first
 
  private:
-  wintools::Handshake events_;
-  wintools::ChildProcess process_;
+  wintools::HandshakeChild child_{kChildExitMs};  // ready, stop
 };
 
 // Every window of the child stands on its zone of the slot, and the memory says so.
