@@ -16,6 +16,7 @@
 #include "desktop.h"
 #include "library.h"
 #include "support/handshake_child.h"
+#include "support/xrandr_request.h"
 #include "zonara_api.h"
 
 namespace wine_host {
@@ -170,40 +171,11 @@ std::vector<TargetName> TargetNames() {
   return out;
 }
 
-// Asks run_wine.sh for one xrandr call (see its usage): the arguments one per line in "request",
-// placed by a rename; "reply" then holds xrandr's exit code.
 bool Xrandr(const std::vector<std::wstring>& args) {
   std::string what = "xrandr";
   for (const std::wstring& a : args) what.append(" ").append(Narrow(a));
-  wchar_t dir[MAX_PATH] = {};
-  if (GetEnvironmentVariableW(L"WINE_E2E_XRANDR", dir, MAX_PATH) == 0 || dir[0] == L'\0')
-    return Check(false, what, "WINE_E2E_XRANDR is not set (an Xorg setup of run_wine.sh)");
-  const std::wstring request = JoinPath(dir, L"request");
-  const std::wstring staging = JoinPath(dir, L"request.tmp");
-  const std::wstring reply = JoinPath(dir, L"reply");
-  DeleteFileW(reply.c_str());
-  std::string text;
-  for (const std::wstring& a : args) text += Narrow(a) + "\n";
-  {
-    const wintools::UniqueKernelHandle file(CreateFileW(
-        staging.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Check(false, what, Format("cannot write the request: %lu", GetLastError()));
-    DWORD written = 0;
-    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
-  if (!MoveFileExW(staging.c_str(), request.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return Check(false, what, Format("cannot place the request: %lu", GetLastError()));
-  if (!PollUntil(kXrandrMs, [&] { return FileExists(reply); }))
-    return Check(false, what, "no reply from run_wine.sh");
-  char code[16] = {};
-  DWORD got = 0;
-  {
-    const wintools::UniqueKernelHandle file(CreateFileW(
-        reply.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (file) ReadFile(file.get(), code, sizeof code - 1, &got, nullptr);
-  }
-  DeleteFileW(reply.c_str());
-  return Check(got > 0 && atoi(code) == 0, what, Format("exit code %s", code));
+  std::string failure;
+  return Check(wintools::RequestXrandr(args, kXrandrMs, &failure), what, failure);
 }
 
 class Child {
