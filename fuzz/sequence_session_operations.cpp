@@ -88,7 +88,8 @@ void AllowSettingWrites(int ddc, int row, uint32_t value, bool reading) {
   const dimora::Setting& s = *n.setting;
   const uint32_t sent = n.fixed_value >= 0 ? static_cast<uint32_t>(n.fixed_value) : value;
   for (int i = 0; i < kTries * 2; ++i) {  // a write may follow the read of the range
-    if (s.access == dimora::Access::kPaged) AllowOnMonitor("SetVCPFeature", ddc, s.selector, {s.item});
+    if (s.access == dimora::Access::kPaged)
+      AllowOnMonitor("SetVCPFeature", ddc, s.selector, {s.item});
     if (reading) continue;
     switch (s.access) {
       case dimora::Access::kBrightness:
@@ -122,7 +123,8 @@ void Open(Input& in) {
   const bool queries_faulted =
       Armed({"EnumDisplayMonitors", "GetMonitorInfoW", "GetNumberOfPhysicalMonitorsFromHMONITOR"});
   if ((status == DIMORA_OK && !exists) || (status != DIMORA_OK && exists && !queries_faulted))
-    Fail("Dimora_OpenSession gave %d for a monitor that %s", status, exists ? "exists" : "does not");
+    Fail("Dimora_OpenSession gave %d for a monitor that %s", status,
+         exists ? "exists" : "does not");
   if (status != DIMORA_OK) return;
   g_pool.open.push_back(session);
   g_pool.ddc.push_back(ddc);
@@ -234,7 +236,8 @@ void Text(Input& in) {
   CheckStatus(status, serial ? "Dimora_SessionGetSerialNumber" : "Dimora_SessionGetCapabilities");
   if (status == DIMORA_OK && (length < 0 || length >= capacity || buffer[length] != 0))
     Fail("a text that fit is not %d units and its NUL", length);
-  if (status == DIMORA_E_BUFFER && (length < capacity || (capacity > 0 && buffer[capacity - 1] != 0)))
+  if (status == DIMORA_E_BUFFER &&
+      (length < capacity || (capacity > 0 && buffer[capacity - 1] != 0)))
     Fail("a text that did not fit: length %d, capacity %d", length, capacity);
 }
 
@@ -244,7 +247,8 @@ void DisplayGone(Input& in) {
   Trace("display %u detached or back", display);
   sim::With([&](sim::Desktop& d) {
     std::u16string& name = d.monitors.at(display).device;
-    const std::u16string attached = u"\\\\.\\DISPLAY" + std::u16string(1, u'1' + static_cast<char16_t>(display));
+    const std::u16string attached =
+        u"\\\\.\\DISPLAY" + std::u16string(1, u'1' + static_cast<char16_t>(display));
     name = name == attached ? u"\\\\.\\GONE" : attached;
   });
 }
@@ -326,17 +330,17 @@ void ListMonitors(Input& in) {
 }
 
 const Operation kOperations[] = {
-    Open,         // 0
-    Close,        // 1
-    Get,          // 2
-    Set,          // 3
-    GetVcp,       // 4
-    SetVcp,       // 5
-    Offered,      // 6
-    Text,         // 7
-    DisplayGone,  // 8
-    Parallel,     // 9
-    ListMonitors, // 10
+    Open,          // 0
+    Close,         // 1
+    Get,           // 2
+    Set,           // 3
+    GetVcp,        // 4
+    SetVcp,        // 5
+    Offered,       // 6
+    Text,          // 7
+    DisplayGone,   // 8
+    Parallel,      // 9
+    ListMonitors,  // 10
 };
 
 }  // namespace

@@ -189,7 +189,8 @@ int wmain(int argc, wchar_t** argv) {
     for (int r = -1; r < rounds; ++r) {  // round -1 warms up
       const double b = round([&](uint32_t v) { ok &= bare_set(bare.handle, v) != 0; });
       const double p = round([&](uint32_t v) { ok &= part_set(v); });
-      const double s = round([&](uint32_t v) { ok &= set(session, L"brightness", v) == DIMORA_OK; });
+      const double s =
+          round([&](uint32_t v) { ok &= set(session, L"brightness", v) == DIMORA_OK; });
       if (r < 0) continue;
       bare_ms.push_back(b);
       part_ms.push_back(p);
@@ -200,9 +201,10 @@ int wmain(int argc, wchar_t** argv) {
                 bus ? "fake bus latency 50 ms" : "no bus latency", rounds, calls);
     std::printf("  bare SetMonitorBrightness   %12.4f ms\n", b);
     std::printf("  Monitor_SET_Brightness      %12.4f ms  (%.4fx bare)\n", p, p / b);
-    std::printf("  Dimora_SessionSet           %12.4f ms  (%.4fx bare, %+.2f%% of bare beside the "
-                "export)\n",
-                s, s / b, (s - p) / b * 100.0);
+    std::printf(
+        "  Dimora_SessionSet           %12.4f ms  (%.4fx bare, %+.2f%% of bare beside the "
+        "export)\n",
+        s, s / b, (s - p) / b * 100.0);
   }
   close(session);
   release();

@@ -51,7 +51,8 @@ VcpCodeList ParseVcpCodes(std::string_view caps) {
       continue;
     }
     flush();
-    if (c == '(' && depth == 1 && last_code >= 0) (void)out.values[last_code];  // a list, maybe empty
+    if (c == '(' && depth == 1 && last_code >= 0)
+      (void)out.values[last_code];  // a list, maybe empty
     if (c == '(') ++depth;
     if (c == ')') --depth;
   }

@@ -10,7 +10,7 @@
 namespace dimora {
 
 struct VcpCodeList {
-  std::bitset<256> listed;                  // codes of the vcp group
+  std::bitset<256> listed;                 // codes of the vcp group
   std::map<int, std::bitset<256>> values;  // a code's parenthesised value list, when it has one
   bool Lists(int code) const { return code >= 0 && code < 256 && listed.test(code); }
   // Whether `code` is listed and either has no value list or lists `value` in it.

@@ -56,8 +56,7 @@ int32_t PLAT_CALLBACK ListDisplay(plat::Monitor display, void* /*dc*/, plat::Rec
 }  // namespace dimora
 
 extern "C" int32_t DIMORA_CALL Dimora_EnumerateMonitors(DimoraMonitorInfo* monitors,
-                                                        int32_t capacity,
-                                                        int32_t* count) noexcept {
+                                                        int32_t capacity, int32_t* count) noexcept {
   using namespace dimora;
   if (count == nullptr || capacity < 0 || (monitors == nullptr && capacity > 0))
     return DIMORA_E_ARGUMENT;

@@ -2,8 +2,8 @@
 // the capabilities read once and kept, the range of each setting read once, and the buffers.
 #include "monitor/session.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -113,7 +113,8 @@ int32_t EnsureCapabilities(SessionRecord& s) {
     if (!plat::GetCapabilitiesStringLength(monitor, &length)) return false;
     if (length > kMaxCapabilitiesBytes) return false;
     buffer.assign(length, '\0');
-    return length == 0 || plat::CapabilitiesRequestAndCapabilitiesReply(monitor, buffer.data(), length);
+    return length == 0 ||
+           plat::CapabilitiesRequestAndCapabilitiesReply(monitor, buffer.data(), length);
   });
   if (status != DIMORA_OK) return status;
   s.page_items = ParseCapabilities(buffer.data(), buffer.size());
@@ -284,7 +285,8 @@ int32_t SessionIsOffered(SessionRecord& s, std::size_t row, bool* offered) {
 int32_t SessionCapabilities(SessionRecord& s, std::u16string* text) {
   if (const int32_t status = EnsureCapabilities(s); status != DIMORA_OK) return status;
   text->clear();
-  for (const char c : s.capabilities) text->push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  for (const char c : s.capabilities)
+    text->push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
   return DIMORA_OK;
 }
 

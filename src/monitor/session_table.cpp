@@ -20,7 +20,7 @@ constexpr uint32_t kGenerationMask = 0xFFFF;  // what a 32-bit session value has
 
 constinit plat::LockWord g_table_lock;
 constinit SessionRecord* g_chunks[kChunks] = {};  // never freed: a waiting call may still use one
-constinit uint32_t g_slots = 0;                  // slots made so far
+constinit uint32_t g_slots = 0;                   // slots made so far
 
 class TableLock {
  public:

@@ -12,11 +12,16 @@ constexpr const char16_t* kDisplay = u"\\\\.\\DISPLAY1";
 
 // The operations that are exchanges with the monitor (the binding calls are not).
 const std::set<std::string>& ExchangeOps() {
-  static const std::set<std::string> ops = {
-      "SetMonitorBrightness", "GetMonitorBrightness", "SetMonitorContrast",
-      "GetMonitorContrast", "SetMonitorRedGreenOrBlueGain", "GetMonitorRedGreenOrBlueGain",
-      "SetVCPFeature", "GetVCPFeatureAndVCPFeatureReply", "GetCapabilitiesStringLength",
-      "CapabilitiesRequestAndCapabilitiesReply"};
+  static const std::set<std::string> ops = {"SetMonitorBrightness",
+                                            "GetMonitorBrightness",
+                                            "SetMonitorContrast",
+                                            "GetMonitorContrast",
+                                            "SetMonitorRedGreenOrBlueGain",
+                                            "GetMonitorRedGreenOrBlueGain",
+                                            "SetVCPFeature",
+                                            "GetVCPFeatureAndVCPFeatureReply",
+                                            "GetCapabilitiesStringLength",
+                                            "CapabilitiesRequestAndCapabilitiesReply"};
   return ops;
 }
 
@@ -45,7 +50,7 @@ class SimulatedMonitor : public session_cases::FakeMonitor {
     }
     for (const auto& p : script.pages)
       (p.selector == 0xE0 ? d.page_e0 : d.page_e7)[static_cast<uint32_t>(p.item)] = {p.current,
-                                                                                    p.maximum};
+                                                                                     p.maximum};
     for (size_t chunk = 0; chunk < script.serial.size(); ++chunk)
       d.serial_chunks[static_cast<uint32_t>(chunk)] = script.serial[chunk];
     d.capabilities = script.capabilities;

@@ -39,8 +39,8 @@ TEST_F(SessionTest, ClosedZeroedAndMadeUpValuesAreRefusedAlsoAfterTheSlotIsReuse
     EXPECT_EQ(Dimora_SessionGet(old, u"brightness", &reading), DIMORA_E_ARGUMENT);
     EXPECT_EQ(Dimora_CloseSession(old), DIMORA_E_ARGUMENT);
   }
-  const uintptr_t made_up[] = {0, 1, 0xFFFF, 0x10000, 0x12345678, UINTPTR_MAX,
-                               reinterpret_cast<uintptr_t>(&reading)};
+  const uintptr_t made_up[] = {
+      0, 1, 0xFFFF, 0x10000, 0x12345678, UINTPTR_MAX, reinterpret_cast<uintptr_t>(&reading)};
   for (uintptr_t value : made_up) {
     const auto session = reinterpret_cast<DimoraSession>(value);
     EXPECT_EQ(Dimora_SessionSet(session, u"brightness", 1), DIMORA_E_ARGUMENT) << value;

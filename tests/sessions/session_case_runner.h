@@ -3,11 +3,10 @@
 // share it; each supplies the exports and a FakeMonitor that scripts its own simulation.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,8 +80,8 @@ inline MonitorScript ReadScript(const Json& monitor) {
   if (!monitor.is_object()) return s;
   s.physical = monitor.value("physical", 1);
   for (const Json& r : monitor.value("registers", Json::array()))
-    s.registers.push_back({Code(r["code"]), r.value("minimum", 0u), r.value("current", 0u),
-                           r.value("maximum", 0u)});
+    s.registers.push_back(
+        {Code(r["code"]), r.value("minimum", 0u), r.value("current", 0u), r.value("maximum", 0u)});
   for (const Json& p : monitor.value("pages", Json::array()))
     s.pages.push_back({Code(p["selector"]), p["item"].get<int>(), p.value("current", 0u),
                        p.value("maximum", 0u)});
@@ -110,9 +109,9 @@ inline std::string Narrow(const dimora_char16* text) {
 }
 
 inline const char* StatusName(int32_t status) {
-  static const char* const kNames[] = {"ok",        "argument",    "no-monitor", "range",
+  static const char* const kNames[] = {"ok",          "argument",  "no-monitor", "range",
                                        "not-offered", "no-answer", "gone",       "access",
-                                       "buffer",    "dxva2"};
+                                       "buffer",      "dxva2"};
   return status >= 0 && status < 10 ? kNames[status] : "unknown";
 }
 

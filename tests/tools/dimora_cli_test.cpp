@@ -174,6 +174,8 @@ TEST(DimoraCliParse, CommandsAndErrors) {
       {"vcp hex code above 255", {"vcp", "0x100"}, false, Command::Help, "out of range"},
       {"vcp without a code", {"vcp"}, false, Command::Help, "needs a VCP code"},
       {"vcp bad value", {"vcp", "0x10", "ten"}, false, Command::Help, "is not a number"},
+      {"vcp value over 16 bits", {"vcp", "0x10", "70000"}, false, Command::Help,
+       "'70000' is out of range (0 to 65535)"},
       {"list with an argument", {"list", "all"}, false, Command::Help, "takes no arguments"},
       {"unknown option", {"--verbose", "list"}, false, Command::Help, "unknown option '--verbose'"},
       {"unknown short option", {"-v", "list"}, false, Command::Help, "unknown option '-v'"},

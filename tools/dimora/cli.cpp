@@ -133,6 +133,8 @@ ParseResult ParseSetting(Invocation inv, const Positional& args) {
   return ParseResult{true, inv, {}};
 }
 
+constexpr uint32_t kMaxVcpValue = 0xFFFF;
+
 ParseResult ParseVcp(Invocation inv, const Positional& args) {
   if (args.count() == 0) return Fail("vcp needs a VCP code (0 to 255, e.g. 0x10)");
   if (args.count() > 2)
@@ -143,10 +145,11 @@ ParseResult ParseVcp(Invocation inv, const Positional& args) {
   }
   inv.vcp_code = static_cast<uint8_t>(code.value);
   if (args.count() == 2) {
-    Number value = ParseNumber(args[1]);
+    // A VCP value crosses DDC/CI in 16 bits: a larger one is refused before anything is sent.
+    Number value = ParseNumber(args[1], kMaxVcpValue);
     if (value.error != NumberError::None) {
       return Fail("bad value for VCP code " + args[0] + ": " +
-                  DescribeNumberError(args[1], value.error, UINT32_MAX));
+                  DescribeNumberError(args[1], value.error, kMaxVcpValue));
     }
     inv.has_value = true;
     inv.value = value.value;

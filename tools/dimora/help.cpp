@@ -33,9 +33,9 @@ constexpr CommandHelp kCommands[] = {
      "exchange (exit status 1). --all writes it on every display that has a DDC/CI monitor.\n"},
     {"vcp", "vcp CODE [VALUE] [--yes]", "read or write any VCP code",
      "CODE is 0 to 255, decimal or 0x hex. Without VALUE prints 'vcp 0xCC current=N max=M';\n"
-     "with VALUE writes it as given: vcp is the raw path, which does not read the maximum first\n"
-     "nor check VALUE against it ('set' does). Manufacturer codes 0xE0 to 0xFF are reached as they "
-     "are: writing a\n"
+     "with VALUE (0 to 65535: a VCP value has 16 bits) writes it as given: vcp is the raw path,\n"
+     "which does not read the maximum first nor check VALUE against it ('set' does).\n"
+     "Manufacturer codes 0xE0 to 0xFF are reached as they are: writing a\n"
      "page selector (0xE0, 0xE7) changes what the next access to its data code (0xE1, 0xE8) "
      "means.\n"
      "Writing 0x04 (factory reset) or a value other than 1 to 0xD6 (power mode) needs --yes.\n"},

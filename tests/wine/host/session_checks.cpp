@@ -47,11 +47,16 @@ struct SessionExports {
 };
 
 bool IsExchange(const char* op) {
-  static const std::set<std::string> ops = {
-      "SetMonitorBrightness", "GetMonitorBrightness", "SetMonitorContrast",
-      "GetMonitorContrast", "SetMonitorRedGreenOrBlueGain", "GetMonitorRedGreenOrBlueGain",
-      "SetVCPFeature", "GetVCPFeatureAndVCPFeatureReply", "GetCapabilitiesStringLength",
-      "CapabilitiesRequestAndCapabilitiesReply"};
+  static const std::set<std::string> ops = {"SetMonitorBrightness",
+                                            "GetMonitorBrightness",
+                                            "SetMonitorContrast",
+                                            "GetMonitorContrast",
+                                            "SetMonitorRedGreenOrBlueGain",
+                                            "GetMonitorRedGreenOrBlueGain",
+                                            "SetVCPFeature",
+                                            "GetVCPFeatureAndVCPFeatureReply",
+                                            "GetCapabilitiesStringLength",
+                                            "CapabilitiesRequestAndCapabilitiesReply"};
   return ops.count(op) != 0;
 }
 
@@ -256,7 +261,8 @@ void CheckCloseDuringCall(const SessionExports& s, FakeDxva2& f, LatencyFn laten
     });
     Sleep(60);
     CheckEq(s.api.close(running), DIMORA_OK, "close while that session's call is in its exchange");
-    CheckEq(s.api.close(waiting), DIMORA_OK, "close while that session's call waits for the monitor");
+    CheckEq(s.api.close(waiting), DIMORA_OK,
+            "close while that session's call waits for the monitor");
   }
   CheckEq(running_status, DIMORA_OK, "the call in its exchange finishes it");
   CheckEq(waiting_status, DIMORA_E_ARGUMENT, "the waiting call ends without an exchange");
@@ -277,8 +283,7 @@ void CheckRefusedValues(const SessionExports& s) {
   CheckEq(s.api.get(reinterpret_cast<DimoraSession>(&r), L"brightness", &r), DIMORA_E_ARGUMENT,
           "a pointer to something else");
   DimoraSession session = nullptr;
-  CheckEq(s.api.open(L"\\\\.\\DISPLAY9", 0, &session), DIMORA_E_NO_MONITOR,
-          "a display nobody has");
+  CheckEq(s.api.open(L"\\\\.\\DISPLAY9", 0, &session), DIMORA_E_NO_MONITOR, "a display nobody has");
   CheckEq(s.api.open(L"\\\\.\\display1", 0, &session), DIMORA_E_NO_MONITOR,
           "the device name compared with its case");
   CheckEq(s.api.open(nullptr, 0, &session), DIMORA_E_ARGUMENT, "no device name");
