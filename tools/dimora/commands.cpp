@@ -55,6 +55,7 @@ Result RunOn(const Display& display, const Invocation& inv) {
     r.no_ddcci = true;
     return r;
   }
+  const CommandSession session(display.name, inv.select_physical ? inv.physical_index : 0);
   switch (inv.command) {
     case cli::Command::Get:
       return RunGet(display, *inv.setting);

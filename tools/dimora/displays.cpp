@@ -64,4 +64,20 @@ Binding::Binding(const std::wstring& device, int32_t index, bool select, uint32_
 
 Binding::~Binding() { FreePhysicalMonitor(); }
 
+namespace {
+DimoraSession g_session = nullptr;  // one command at a time
+}  // namespace
+
+CommandSession::CommandSession(const std::wstring& device, uint32_t physical) {
+  if (Dimora_OpenSession(device.c_str(), static_cast<int32_t>(physical), &g_session) != DIMORA_OK)
+    g_session = nullptr;
+}
+
+CommandSession::~CommandSession() {
+  if (g_session != nullptr) Dimora_CloseSession(g_session);
+  g_session = nullptr;
+}
+
+DimoraSession CommandSession::Current() { return g_session; }
+
 }  // namespace dimora

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dimora_api.h"
+
 namespace dimora {
 
 struct Display {
@@ -43,6 +45,17 @@ class Binding {
 
  private:
   bool bound_;
+};
+
+// A session on the command's physical monitor beside the binding, for what the library knows of
+// the monitor (which page items it offers); null while none could be opened.
+class CommandSession {
+ public:
+  CommandSession(const std::wstring& device, uint32_t physical);
+  ~CommandSession();
+  CommandSession(const CommandSession&) = delete;
+  CommandSession& operator=(const CommandSession&) = delete;
+  static DimoraSession Current();
 };
 
 }  // namespace dimora

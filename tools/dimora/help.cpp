@@ -42,11 +42,9 @@ constexpr CommandHelp kCommands[] = {
     {"caps", "caps [--json]", "which manufacturer page items the monitor offers",
      "Asks the monitor for its capabilities string and reports, for key-lock, power-key,\n"
      "power-indicator, od and refresh-rate, whether the monitor lists the item (page 0xE0).\n"
-     "The library keeps the first three answers to itself: it only lets their getters talk to the\n"
-     "monitor when the item is offered. So dimora reads each of them once: a getter of an item\n"
-     "that is not offered answers 0 at once, without DDC/CI traffic and without the 50 ms page\n"
-     "delay; an answer of 0 that took the page delay means the item is offered but the read\n"
-     "failed. od and refresh-rate come straight from the library.\n"},
+     "For the first three the library's monitor session says whether the item is offered, and\n"
+     "dimora reads each offered one once: an offered item whose read fails is reported as such.\n"
+     "od and refresh-rate come straight from the library.\n"},
     {"serial", "serial [--delay MS] [--json]", "read the serial-number chunks 0 to 5",
      "Reads one serial-number run: chunks 0 to 5, one 'chunk N current=C max=M' line each.\n"
      "MS (default 50, at most 10000) is the pause after each write to the monitor. The run always\n"

@@ -9,28 +9,14 @@
 #include "setting_access.h"
 
 namespace dimora {
-namespace {
 
 using cli::GetKind;
-
-// A paged getter waits 50 ms after selecting its page item; one whose capability flag is 0
-// returns at once. Half of that delay tells the two apart with room for timer granularity.
-constexpr double kGateAnswerMs = 25.0;
-
-double NowMs() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-}  // namespace
 
 Offered ReadOffered() {
   Monitor_Get_VCP_Support_List();  // on failure its flags stay 0: the three items count as absent
   dimora_bool od = false, refresh_rate = false;
   Monitor_Decode_VCP_String(&od, &refresh_rate);
-  return Offered{od != 0, refresh_rate != 0};
+  return Offered{od != 0, refresh_rate != 0, true};
 }
 
 profile::Reading LibraryMonitor::Read(const cli::Setting& s) {
@@ -39,16 +25,24 @@ profile::Reading LibraryMonitor::Read(const cli::Setting& s) {
     r.state = profile::ReadState::NotOffered;
     return r;
   }
+  // The library's session says whether the capabilities offer a gated item; its getter would
+  // answer 0 for one that is not, without traffic, which a failed read cannot be told from.
+  if (s.gated && offered_.gates) {
+    dimora_bool listed = true;
+    const std::wstring name(s.name.begin(), s.name.end());
+    if (Dimora_SessionIsOffered(CommandSession::Current(), name.c_str(), &listed) == DIMORA_OK &&
+        !listed) {
+      r.state = profile::ReadState::NotOffered;
+      return r;
+    }
+  }
   const Access& a = AccessOf(s);
-  const double start = NowMs();
   const bool ok = s.get == GetKind::MinCurrentMax ? a.get3(&r.minimum, &r.current, &r.maximum)
                                                   : a.get2(&r.current, &r.maximum);
-  // A closed gate answers at once, an open one after the page delay (see 'dimora help caps').
   if (ok) {
     r.state = profile::ReadState::Ok;
   } else {
-    r.state = s.gated && NowMs() - start < kGateAnswerMs ? profile::ReadState::NotOffered
-                                                         : profile::ReadState::Failed;
+    r.state = profile::ReadState::Failed;
     r.minimum = r.current = r.maximum = 0;
   }
   return r;

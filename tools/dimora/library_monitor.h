@@ -16,6 +16,7 @@ namespace dimora {
 struct Offered {
   bool od = false;
   bool refresh_rate = false;
+  bool gates = false;  // the capabilities were read: a gated item they do not list is not offered
 };
 
 Offered ReadOffered();

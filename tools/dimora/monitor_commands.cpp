@@ -25,9 +25,8 @@ Result RunCaps(const Display& display) {
   Result r;
   r.text = "page E0 items of " + Narrow(display.name) + ":\n";
   Json items = Json::object();
-  // The library does not hand out the three gating flags; their getters show them (see 'dimora
-  // help caps'): a closed gate answers 0 at once, an open one after the 50 ms page delay.
-  LibraryMonitor monitor(Offered{true, true});
+  // Whether the three gated items are offered comes from the library's session on the monitor.
+  LibraryMonitor monitor(Offered{true, true, true});
   for (const char* name : {"key-lock", "power-key", "power-indicator"}) {
     const profile::Reading now = monitor.Read(*cli::FindSetting(name));
     std::string line = "  " + std::string(name);
