@@ -100,8 +100,12 @@ void MoveWindow(Input& in) {
   const int32_t d = static_cast<int8_t>(in.Byte());
   Trace("window moved by %d", d);
   if (window != nullptr) {
+    // A window a zone move left at the end of the int32 range wraps, as the platform's does.
+    auto by = [d](int32_t edge) {
+      return static_cast<int32_t>(static_cast<uint32_t>(edge) + static_cast<uint32_t>(d));
+    };
     const plat::Rect r = sim::WindowRect(window);
-    sim::MoveWindowTo(window, {r.left + d, r.top + d, r.right + d, r.bottom + d});
+    sim::MoveWindowTo(window, {by(r.left), by(r.top), by(r.right), by(r.bottom)});
   }
 }
 
