@@ -10,6 +10,7 @@
 
 #include "app_history.h"
 #include "common/owners.h"
+#include "display_slots.h"
 #include "options.h"
 
 namespace zonara_host {
@@ -18,7 +19,9 @@ inline constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
 
 // Timers of the status window.
 inline constexpr UINT_PTR kExitTimer = 1;
-inline constexpr UINT_PTR kNewWindowTimer = 2;  // new_windows.h
+inline constexpr UINT_PTR kNewWindowTimer = 2;      // new_windows.h
+inline constexpr UINT_PTR kDisplayCheckTimer = 3;   // display_tracking.h
+inline constexpr UINT_PTR kDisplaySettleTimer = 4;  // display_tracking.h
 
 // Hotkeys, all with Win+Ctrl+Alt.
 inline constexpr int kHotkeyNext = 1, kHotkeyPrevious = 2,
@@ -26,8 +29,9 @@ inline constexpr int kHotkeyNext = 1, kHotkeyPrevious = 2,
 inline constexpr int kHotkeyZones = 4;
 
 struct Display {
-  std::wstring name;
+  std::wstring name;  // empty: no display under this slot now
   RECT work;
+  std::wstring id;  // its display id, empty when the platform has not named it
 };
 
 // What the overlays show: nothing between drags; during one, the zone of the latest code.
@@ -44,7 +48,10 @@ struct Host {
   std::vector<HWND> overlays;  // overlays[slot] covers the work area of display `slot`
   DragView view;
   wintools::UniqueKernelHandle log;
-  std::vector<Display> displays;  // displays[slot]: which display the host registered there
+  std::vector<Display> displays;   // displays[slot]: which display the host registered there
+  DisplaySlots display_slots;      // the slot of each monitor, by its display id
+  std::wstring slots_path;         // the file they are kept in; empty: not kept
+  std::wstring display_signature;  // the displays as registered, to tell a change
   bool enabled = false;
   int exit_code = kExitOk;
   // The app-zone history, and the top-level windows already seen (a window is "new" once).

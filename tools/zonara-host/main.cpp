@@ -114,6 +114,7 @@ int RunHost(HINSTANCE instance) {
   }
   Note(L"zonara-host started");
 
+  StartDisplayTracking();
   RegisterDisplays();
   if (g_host.displays.empty()) {
     Note(L"no display to register");
@@ -126,10 +127,12 @@ int RunHost(HINSTANCE instance) {
     DestroyWindow(g_host.status);
   } else {
     for (size_t slot = 0; slot < g_host.displays.size(); ++slot) {
+      if (g_host.displays[slot].name.empty()) continue;
       Note(L"slot " + std::to_wstring(slot) + L": " + g_host.displays[slot].name + L", work area " +
            RectText(WorkArea(static_cast<int>(slot))) + L", template " +
            std::to_wstring(vemo_get_zonara_template(static_cast<int32_t>(slot))));
     }
+    RestoreWindows(L"the templates and shifts were applied");  // windows follow their zones
     if (!Enable()) {
       g_host.exit_code = kExitFailed;
       Teardown();

@@ -151,7 +151,8 @@ void SyncOverlays() {
     g_host.overlays.push_back(overlay);
   }
   for (size_t slot = 0; slot < g_host.overlays.size(); ++slot) {
-    const RECT s = WorkArea(static_cast<int>(slot));
+    // A slot whose monitor is not attached now keeps its old work area in the library: no overlay.
+    const RECT s = g_host.displays[slot].name.empty() ? RECT{} : WorkArea(static_cast<int>(slot));
     SetWindowLongPtrW(g_host.overlays[slot], GWLP_USERDATA, static_cast<LONG_PTR>(slot));
     SetWindowPos(g_host.overlays[slot], HWND_TOPMOST, s.left, s.top, s.right - s.left,
                  s.bottom - s.top, SWP_NOACTIVATE | SWP_HIDEWINDOW);

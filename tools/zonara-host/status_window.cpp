@@ -38,6 +38,8 @@ LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         PostMessageW(window, WM_CLOSE, 0, 0);
       } else if (wparam == kNewWindowTimer && g_host.history_on) {
         LookForNewWindows(true);
+      } else if (wparam == kDisplayCheckTimer || wparam == kDisplaySettleTimer) {
+        OnDisplayTimer(wparam);
       }
       return 0;
     case WM_HOTKEY:

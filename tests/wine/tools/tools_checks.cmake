@@ -20,6 +20,7 @@ add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2
 add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/dimora_profile_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zonara_host_display_ids.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_tour.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_displays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp)
@@ -73,6 +74,8 @@ endforeach()
 # The pictures of the overlay stay in the build folder for a look afterwards. The compositing
 # manager makes the layered overlay translucent, as on Windows.
 add_tools_wine_test(wine_tools_zonara_host_keys xvfb1 zonara_host_keys)
+# Slots by display id and the restore after a display switched off and on with xrandr.
+add_tools_wine_test(wine_tools_zonara_host_display_ids dummy3 zonara_host_display_ids)
 # A bad command line, --help and no display server; a drag from one display to the other.
 add_tools_wine_test(wine_tools_zonara_host_errors xvfb1 zonara_host_errors)
 add_tools_wine_test(wine_tools_zonara_host_displays dummy2 zonara_host_displays)
