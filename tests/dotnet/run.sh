@@ -235,6 +235,7 @@ for host in "${hosts[@]}"; do
   # The managed monitor API with three displays, one switched off and on with xrandr, and a
   # recording dxva2.dll planted beside the program.
   cp "$build/tests/wine/bin/dxva2.dll" "$dir/dxva2.dll"
+  cp tests/data/monitor_sessions.json "$dir/"  # the behaviour table the managed API runs
   run_host "$name-monitors" "$dir/dotnet_host.exe" "$build" "${prefix[@]}" --setup dummy3 -- monitors
   rm -f "$dir/dxva2.dll"
 done

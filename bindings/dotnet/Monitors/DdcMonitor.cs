@@ -1,4 +1,5 @@
-// A DDC/CI monitor behind a display, with asynchronous calls run by the package's own thread.
+// A DDC/CI monitor behind a display, with asynchronous calls run by a thread of its own on a
+// session of Dimora_API.
 using System;
 using System.Collections.Generic;
 using System.Linq;
@@ -8,36 +9,38 @@ using System.Threading.Tasks;
 namespace Vemo.Interop.Monitors
 {
     /// <summary>
-    /// One physical monitor behind a display. Open any number of them at once: one thread inside the
-    /// package makes every call (never the caller's), so the methods return at once and may be
+    /// One physical monitor behind a display, on a session of Dimora_API. Open any number of them at
+    /// once: each monitor's calls run on a thread of its own (never the caller's), in order, and the
+    /// calls of different monitors at the same time, so the methods return at once and may be
     /// awaited on a UI thread. Writes of one setting that wait behind the monitor's current call
     /// coalesce: only the newest value is sent, and every caller's task completes with that write.
-    /// Transient failures are tried again (three tries in all, with the monitor's 50 ms pause
-    /// between them); after a display change, a resume from sleep or a stale handle the monitor is
-    /// bound again by its device name and physical index and the call tried once more. A monitor
-    /// whose display has left the desktop fails with <see cref="MonitorGoneException"/> and works
-    /// again once the display is back. Do not call <see cref="DimoraApi"/> directly while monitors
-    /// are open: the library has one binding per process, and this package's thread owns it.
+    /// The library applies each setting's range and capability gate and tries a failed exchange 3
+    /// times, 50 ms apart, with a fresh handle; its answer maps one to one to an exception:
+    /// <see cref="ArgumentOutOfRangeException"/> (a value past the range; nothing written),
+    /// <see cref="SettingNotOfferedException"/>, <see cref="MonitorNotAnsweringException"/>,
+    /// <see cref="MonitorGoneException"/> (the display is not attached; the same object works again
+    /// once it is back).
     /// <para>Every call takes an optional <see cref="CancellationToken"/>. A call cancelled before
-    /// it started sends nothing and ends as cancelled; one already in an exchange completes that
-    /// exchange (DDC/CI has no abort) and then ends as cancelled, without further tries.</para>
+    /// it started sends nothing and ends as cancelled; one already started completes its library
+    /// call, the library's tries included (DDC/CI has no abort), and then ends as cancelled.</para>
     /// </summary>
     public sealed class DdcMonitor : IAsyncDisposable, IDisposable
     {
-        private const uint VcpValueMax = 0xFFFF;  // a VCP value is 16 bits until a read tells the maximum
         private const byte PowerModeCode = 0xD6;
         private const uint PowerOn = 1;
         private const int AppNameLimit = 259;    // UTF-16 units the library keeps of a file name
         private const int DefaultModeKeep = 99;  // the app list's "the watcher's default mode"
         private readonly DdcHub hub;
+        private readonly MonitorWorker worker;
         private readonly MonitorState state;
         private readonly object closeLock = new object();
         private Task? closing;
 
-        private DdcMonitor(DdcHub hub, MonitorState state)
+        private DdcMonitor(DdcHub hub, MonitorWorker worker)
         {
             this.hub = hub;
-            this.state = state;
+            this.worker = worker;
+            state = worker.State;
             state.Owner = this;
         }
 
@@ -98,30 +101,73 @@ namespace Vemo.Interop.Monitors
             if (physicalIndex < 0)
                 throw new ArgumentOutOfRangeException(nameof(physicalIndex), physicalIndex, $"physicalIndex: {physicalIndex} is negative");
             DdcHub hub = DdcHub.Instance;
-            object? state = await hub.Post(new DdcOp("open", _ => hub.Open(deviceName, physicalIndex, false, options)), cancellationToken)
+            object? target = await hub.Post(new DdcOp("open", _ => hub.Target(deviceName, physicalIndex, false)), cancellationToken)
                 .ConfigureAwait(false);
-            return new DdcMonitor(hub, (MonitorState)state!);
+            (string device, int index) = ((List<(string, int)>)target!)[0];
+            return await Open(hub, device, index, options, cancellationToken).ConfigureAwait(false);
         }
 
         /// <summary>Opens every DDC/CI monitor of the desktop: each physical monitor of each display that binds.</summary>
         public static async Task<IReadOnlyList<DdcMonitor>> OpenAllAsync(DdcMonitorOptions? options = null, CancellationToken cancellationToken = default)
         {
             DdcHub hub = DdcHub.Instance;
-            object? states = await hub.Post(new DdcOp("open", _ => hub.Open(null, null, true, options)), cancellationToken).ConfigureAwait(false);
-            return ((List<MonitorState>)states!).Select(s => new DdcMonitor(hub, s)).ToList().AsReadOnly();
+            object? targets = await hub.Post(new DdcOp("open", _ => hub.Target(null, null, true)), cancellationToken).ConfigureAwait(false);
+            List<Task<DdcMonitor?>> opening = ((List<(string, int)>)targets!).Select(async t =>
+            {
+                try
+                {
+                    return await Open(hub, t.Item1, t.Item2, options, cancellationToken).ConfigureAwait(false);
+                }
+                catch (DdcException)
+                {
+                    return null;  // no session there: not a DDC/CI monitor now
+                }
+            }).ToList();
+            DdcMonitor?[] opened;
+            try
+            {
+                opened = await Task.WhenAll(opening).ConfigureAwait(false);
+            }
+            catch (OperationCanceledException)
+            {
+                foreach (Task<DdcMonitor?> t in opening)
+                    if (t.Status == TaskStatus.RanToCompletion) t.Result?.Dispose();
+                throw;
+            }
+            return opened.Where(m => m != null).Select(m => m!).ToList().AsReadOnly();
+        }
+
+        // Opens the session on the monitor's own thread; a failed or cancelled open ends that thread.
+        private static async Task<DdcMonitor> Open(DdcHub hub, string device, int index, DdcMonitorOptions? options, CancellationToken token)
+        {
+            var worker = new MonitorWorker(new MonitorState(device, index, options), hub.Library);
+            try
+            {
+                await worker.Post(new DdcOp("open", worker.Open), token).ConfigureAwait(false);
+            }
+            catch (Exception)
+            {
+                worker.MarkClosed();
+                _ = worker.Post(new DdcOp("close", worker.Close) { IsClose = true }, CancellationToken.None);
+                throw;
+            }
+            hub.Add(worker.State);
+            return new DdcMonitor(hub, worker);
         }
 
         /// <summary>Reads a setting by its readable name (see <see cref="DdcSettings"/>).</summary>
         public async Task<DdcValue> GetAsync(string setting, CancellationToken cancellationToken = default)
         {
             DdcSetting s = DdcSettings.Require(setting, "get");
-            object? value = await Post(s.Name, s.Key, false, 0, op => hub.Get(op, s), cancellationToken).ConfigureAwait(false);
+            object? value = await Post(s.Name, s.Key, false, 0, op => worker.Get(op, s), cancellationToken).ConfigureAwait(false);
             return (DdcValue)value!;
         }
 
-        /// <summary>Writes a setting by its readable name. The value must lie within 0 and the setting's
-        /// maximum (as last read; 65535 before any read). A "power-mode" value other than 1 (on)
-        /// needs <see cref="DdcWriteOptions.AllowPowerOff"/>: use the overload with options.</summary>
+        /// <summary>Writes a setting by its readable name. The value must lie within the setting's range
+        /// (the library reads the maximum before the first write, once per monitor and setting): a
+        /// value past it is <see cref="ArgumentOutOfRangeException"/>, with nothing written. A
+        /// "power-mode" value other than 1 (on) needs <see cref="DdcWriteOptions.AllowPowerOff"/>: use the
+        /// overload with options.</summary>
         public Task SetAsync(string setting, uint value, CancellationToken cancellationToken = default) =>
             SetAsync(setting, value, null, cancellationToken);
 
@@ -135,8 +181,7 @@ namespace Vemo.Interop.Monitors
             if (s.Set == DdcSetKind.NoValue)
                 throw new ArgumentException($"The setting \"{s.Name}\" takes no value", nameof(value));
             if (s.Key == Key(PowerModeCode)) CheckPowerMode(s.Name, value, options);
-            CheckRange(s.Name, s.Key, value);
-            return Post(s.Name, s.Key, true, value, op => hub.Set(op, s), cancellationToken);
+            return Post(s.Name, s.Key, true, value, op => worker.Set(op, s), cancellationToken);
         }
 
         /// <summary>Writes a setting that takes no value ("factory-reset").</summary>
@@ -145,13 +190,13 @@ namespace Vemo.Interop.Monitors
             DdcSetting s = DdcSettings.Require(setting, "set");
             if (s.Set != DdcSetKind.NoValue)
                 throw new ArgumentException($"The setting \"{s.Name}\" needs a value", nameof(setting));
-            return Post(s.Name, s.Key, true, 0, op => hub.Set(op, s), cancellationToken);
+            return Post(s.Name, s.Key, true, 0, op => worker.Set(op, s), cancellationToken);
         }
 
         /// <summary>Reads any VCP code.</summary>
         public async Task<DdcValue> VcpAsync(byte code, CancellationToken cancellationToken = default)
         {
-            object? value = await Post($"VCP 0x{code:X2}", Key(code), false, 0, op => hub.VcpGet(op, code), cancellationToken).ConfigureAwait(false);
+            object? value = await Post($"VCP 0x{code:X2}", Key(code), false, 0, op => worker.VcpGet(op, code), cancellationToken).ConfigureAwait(false);
             return (DdcValue)value!;
         }
 
@@ -165,22 +210,38 @@ namespace Vemo.Interop.Monitors
         {
             string what = $"VCP 0x{code:X2}";
             if (code == PowerModeCode) CheckPowerMode(what, value, options);
-            CheckRange(what, Key(code), value);
-            return Post(what, Key(code), true, value, op => hub.VcpSet(op, code), cancellationToken);
+            return Post(what, Key(code), true, value, op => worker.VcpSet(op, code), cancellationToken);
         }
 
         /// <summary>The maker's page items that the monitor's capabilities offer. Read from the monitor
         /// once, on first need; later calls answer from that result.</summary>
         public async Task<DdcCapabilities> GetCapabilitiesAsync(CancellationToken cancellationToken = default)
         {
-            object? caps = await Post("capabilities", null, false, 0, hub.Capabilities, cancellationToken).ConfigureAwait(false);
+            object? caps = await Post("capabilities", null, false, 0, worker.Capabilities, cancellationToken).ConfigureAwait(false);
             return (DdcCapabilities)caps!;
+        }
+
+        /// <summary>The monitor's capabilities string as it sent it (read once per monitor).</summary>
+        public async Task<string> GetCapabilitiesStringAsync(CancellationToken cancellationToken = default)
+        {
+            object? text = await Post("capabilities", null, false, 0, worker.CapabilitiesText, cancellationToken).ConfigureAwait(false);
+            return (string)text!;
+        }
+
+        /// <summary>Whether the monitor's capabilities offer the setting: for the gated page items
+        /// (key-lock, power-key, power-indicator) whether they are listed, for the others whether
+        /// the capabilities list the setting's code (read once per monitor).</summary>
+        public async Task<bool> IsOfferedAsync(string setting, CancellationToken cancellationToken = default)
+        {
+            DdcSetting s = DdcSettings.Require(setting, "any");
+            object? offered = await Post(s.Name, null, false, 0, op => worker.IsOffered(op, s), cancellationToken).ConfigureAwait(false);
+            return (bool)offered!;
         }
 
         /// <summary>Reads one serial-number run (chunks 0 to 5).</summary>
         public async Task<DdcSerialNumber> GetSerialNumberAsync(CancellationToken cancellationToken = default)
         {
-            object? serial = await Post("serial number", null, false, 0, hub.Serial, cancellationToken).ConfigureAwait(false);
+            object? serial = await Post("serial number", null, false, 0, worker.Serial, cancellationToken).ConfigureAwait(false);
             return (DdcSerialNumber)serial!;
         }
 
@@ -220,14 +281,14 @@ namespace Vemo.Interop.Monitors
         /// <exception cref="InvalidOperationException">Another monitor watches already.</exception>
         public async Task<bool> WatchForegroundAsync(int defaultMode = DefaultModeKeep, CancellationToken cancellationToken = default)
         {
-            object? installed = await Post("watcher", null, false, 0, op => hub.Watch(op, defaultMode), cancellationToken).ConfigureAwait(false);
+            object? installed = await PostDesktop("watcher", _ => hub.Watch(state, defaultMode), cancellationToken).ConfigureAwait(false);
             return (bool)installed!;
         }
 
         /// <summary>Turns the foreground watcher off; false when it was not on for this monitor.</summary>
         public async Task<bool> UnwatchForegroundAsync(CancellationToken cancellationToken = default)
         {
-            object? removed = await Post("watcher", null, false, 0, hub.Unwatch, cancellationToken).ConfigureAwait(false);
+            object? removed = await PostDesktop("watcher", _ => hub.Unwatch(state), cancellationToken).ConfigureAwait(false);
             return (bool)removed!;
         }
 
@@ -237,14 +298,18 @@ namespace Vemo.Interop.Monitors
         {
             lock (closeLock)
             {
-                if (closing == null)
-                {
-                    closing = hub.MarkClosed(state)
-                        ? hub.Post(new DdcOp("close", hub.Close) { Monitor = state, IsClose = true })
-                        : Task.CompletedTask;
-                }
+                if (closing == null) closing = worker.MarkClosed() ? Close() : Task.CompletedTask;
                 return new ValueTask(closing);
             }
+        }
+
+        // The calls made before complete on the monitor's thread, then its session closes; the
+        // watcher goes with the monitor it watched.
+        private async Task Close()
+        {
+            await worker.Post(new DdcOp("close", worker.Close) { IsClose = true }, CancellationToken.None).ConfigureAwait(false);
+            hub.Remove(state);
+            await hub.Post(new DdcOp("watcher", _ => hub.Unwatch(state))).ConfigureAwait(false);
         }
 
         /// <summary>Closes the monitor without waiting for its calls (they still complete).</summary>
@@ -274,20 +339,13 @@ namespace Vemo.Interop.Monitors
                 throw new ArgumentException($"exeFileName: \"{exeFileName}\" is not a file name of 1 to {AppNameLimit} characters", nameof(exeFileName));
         }
 
-        private void CheckRange(string name, string key, uint value)
-        {
-            uint max = hub.KnownMaximum(state, key) ?? VcpValueMax;
-            if (value > max)
-                throw new ArgumentOutOfRangeException(nameof(value), value, $"{name}: {value} is out of range 0..{max}");
-        }
-
         private Task<object?> Post(string what, string? key, bool write, uint value, Func<DdcOp, object?> run, CancellationToken token) =>
-            hub.Post(new DdcOp(what, run) { Monitor = state, Key = key, IsWrite = write, Value = value }, token);
+            worker.Post(new DdcOp(what, run) { Key = key, IsWrite = write, Value = value }, token);
 
         // A call of the process-wide app list: no monitor bound for it, refused once this one is closed.
         private Task<object?> PostDesktop(string what, Func<DdcOp, object?> run, CancellationToken token)
         {
-            if (hub.IsClosed(state))
+            if (worker.IsClosed)
                 return Task.FromException<object?>(new ObjectDisposedException(nameof(DdcMonitor), $"The monitor {state.Name} is closed"));
             return hub.Post(new DdcOp(what, run), token);
         }

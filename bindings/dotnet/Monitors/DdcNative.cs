@@ -1,5 +1,5 @@
-// The platform calls of the monitor API's owning thread, and the Dimora_API setting exports bound
-// by name from the settings table, with the platform's error of each call kept.
+// The platform calls of the monitor API's desktop thread: its window and message pump, the display
+// list with each display's physical-monitor count.
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -9,9 +9,6 @@ namespace Vemo.Interop.Monitors
 {
     internal static class DdcNative
     {
-        public const int ErrorInvalidHandle = 6;
-        public const int ErrorInvalidParameter = 87;
-        public const int ErrorInvalidPhysicalMonitorHandle = unchecked((int)0xC026258C);
         public const uint WmDisplayChange = 0x007E;
         public const uint WmPowerBroadcast = 0x0218;
         public const uint WmApp = 0x8000;
@@ -92,8 +89,6 @@ namespace Vemo.Interop.Monitors
         public static extern IntPtr GetModuleHandle(string? name);
         [DllImport("kernel32.dll", CharSet = CharSet.Ansi, ExactSpelling = true)]
         public static extern IntPtr GetProcAddress(IntPtr module, string name);
-        [DllImport("kernel32.dll")]
-        public static extern void SetLastError(int error);
 
         [DllImport("kernel32.dll", CharSet = CharSet.Unicode, EntryPoint = "LoadLibraryExW", SetLastError = true)]
         private static extern IntPtr LoadLibraryEx(string path, IntPtr file, uint flags);
@@ -109,7 +104,7 @@ namespace Vemo.Interop.Monitors
         // dxva2.dll by its full path in the system directory: neither a file of that name beside the
         // program nor one that the host loaded from elsewhere is ever used (a load by name returns a
         // module of that name that is already loaded). The physical-monitor count is no DDC/CI
-        // exchange. Called on the owning thread only.
+        // exchange. Called on the desktop thread only.
         public static int PhysicalCount(IntPtr monitor)
         {
             if (!dxva2Tried)
@@ -142,61 +137,6 @@ namespace Vemo.Interop.Monitors
                                              info.Monitor.Bottom, (info.Flags & 1) != 0, PhysicalCount(handle)));
             }
             return displays;
-        }
-    }
-
-    /// <summary>The setting exports of Dimora_API.dll, bound through the module the raw bindings loaded,
-    /// each with the platform's error of the failed call.</summary>
-    internal sealed class DimoraExports
-    {
-        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public delegate bool SetValue(uint value);
-        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public delegate bool SetNoValue();
-        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public delegate bool GetThree(out uint minimum, out uint current, out uint maximum);
-        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public delegate bool GetTwo(out uint current, out uint maximum);
-        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public delegate bool VcpGet(uint code, out uint current, out uint maximum);
-        [UnmanagedFunctionPointer(CallingConvention.Cdecl, SetLastError = true)]
-        [return: MarshalAs(UnmanagedType.U1)]
-        public delegate bool VcpSet(uint code, uint value);
-
-        private readonly IntPtr module;
-        private readonly Dictionary<string, Delegate> bound = new Dictionary<string, Delegate>();
-
-        public DimoraExports()
-        {
-            DimoraApi.Vemo_get_Monitor_index();  // loads the DLL where the raw bindings find it
-            module = DdcNative.GetModuleHandle(DimoraApi.Dll);
-            if (module == IntPtr.Zero) throw new DllNotFoundException(DimoraApi.Dll + " is not loaded");
-        }
-
-        public T Export<T>(string name) where T : Delegate
-        {
-            if (!bound.TryGetValue(name, out Delegate function))
-            {
-                IntPtr address = DdcNative.GetProcAddress(module, name);
-                if (address == IntPtr.Zero) throw new EntryPointNotFoundException($"{DimoraApi.Dll} has no export {name}");
-                function = Marshal.GetDelegateForFunctionPointer<T>(address);
-                bound[name] = function;
-            }
-            return (T)function;
-        }
-
-        /// <summary>Runs one export; false with the platform's error (0 when the library refused without asking the monitor).</summary>
-        public static bool Call(Func<bool> call, out int error)
-        {
-            DdcNative.SetLastError(0);
-            bool ok = call();
-            error = ok ? 0 : Marshal.GetLastWin32Error();
-            return ok;
         }
     }
 }

@@ -125,16 +125,18 @@ namespace Vemo.Interop.Monitors
     /// <summary>A DDC/CI exchange that failed, with a code that tells why.</summary>
     public class DdcException : Exception
     {
-        /// <summary>The exchange failed on every try.</summary>
+        /// <summary>The exchange failed on every try (<see cref="MonitorNotAnsweringException"/>).</summary>
         public const string Failed = "ERR_DDC";
         /// <summary>No DDC/CI monitor could be bound behind the display.</summary>
         public const string NoMonitor = "ERR_DDC_NO_MONITOR";
         /// <summary>The monitor's display is not on the desktop (switched off, unplugged).</summary>
         public const string Gone = "ERR_DDC_GONE";
-        /// <summary>The monitor's capabilities do not offer the setting.</summary>
+        /// <summary>The monitor's capabilities do not offer the setting (<see cref="SettingNotOfferedException"/>).</summary>
         public const string Unsupported = "ERR_DDC_UNSUPPORTED";
-        /// <summary>With verification on: the monitor kept reporting another value than the one written.</summary>
+        /// <summary>With verification on: the monitor reported another value than the one written.</summary>
         public const string NotVerified = "ERR_DDC_NOT_VERIFIED";
+        /// <summary>dxva2.dll could not be used: missing from the system directory, or not the system's.</summary>
+        public const string Dxva2 = "ERR_DDC_DXVA2";
 
         /// <summary>A failure of the monitor at <paramref name="physicalIndex"/> behind <paramref name="deviceName"/>.</summary>
         public DdcException(string code, string message, string? deviceName, int physicalIndex, int win32Error = 0)
@@ -163,6 +165,28 @@ namespace Vemo.Interop.Monitors
         /// <summary>The monitor at <paramref name="physicalIndex"/> behind <paramref name="deviceName"/> is gone.</summary>
         public MonitorGoneException(string message, string deviceName, int physicalIndex)
             : base(Gone, message, deviceName, physicalIndex)
+        {
+        }
+    }
+
+    /// <summary>The monitor's capabilities do not offer the setting; nothing was sent (code ERR_DDC_UNSUPPORTED).</summary>
+    public sealed class SettingNotOfferedException : DdcException
+    {
+        /// <summary>The setting is not offered by the monitor at <paramref name="physicalIndex"/> behind <paramref name="deviceName"/>.</summary>
+        public SettingNotOfferedException(string message, string deviceName, int physicalIndex)
+            : base(Unsupported, message, deviceName, physicalIndex)
+        {
+        }
+    }
+
+    /// <summary>The monitor did not answer: the exchange failed on each of the library's 3 tries
+    /// (code ERR_DDC; <see cref="DdcException.Win32Error"/> the platform's error of the last try,
+    /// when the library left one).</summary>
+    public sealed class MonitorNotAnsweringException : DdcException
+    {
+        /// <summary>The monitor at <paramref name="physicalIndex"/> behind <paramref name="deviceName"/> did not answer.</summary>
+        public MonitorNotAnsweringException(string message, string deviceName, int physicalIndex, int win32Error)
+            : base(Failed, message, deviceName, physicalIndex, win32Error)
         {
         }
     }

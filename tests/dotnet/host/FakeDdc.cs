@@ -48,6 +48,8 @@ namespace Vemo.Tests
         [DllImport(Dll)] public static extern void FakeDdc_FailNext([MarshalAs(UnmanagedType.LPStr)] string op, int count);
         [DllImport(Dll)] public static extern int FakeDdc_SetAnswering(int monitor, int answering);
         [DllImport(Dll)] public static extern int FakeDdc_SetRegister(int monitor, int code, uint current, uint maximum);
+        [DllImport(Dll)] public static extern int FakeDdc_SetMinimum(int monitor, int code, uint minimum);
+        [DllImport(Dll)] public static extern int FakeDdc_SetPageItem(int monitor, int selector, int item, uint current, uint maximum);
 
         public static List<FakeDdcCall> Log()
         {

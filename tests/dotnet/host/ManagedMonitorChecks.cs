@@ -129,7 +129,7 @@ namespace Vemo.Tests
 
         // Three sliders moved at once, 60 moves in a second on each (and a contrast slider on the
         // first monitor beside its brightness): every monitor lands its last values, the writes are
-        // coalesced, and the rebinds between monitors carry no DDC/CI traffic.
+        // coalesced, and each monitor's session needs no binding between its writes.
         private static async Task Sliders(IReadOnlyList<DdcMonitor> all)
         {
             FakeDdc.FakeDdc_SetReadWriteLatency(40, 50);
@@ -157,18 +157,15 @@ namespace Vemo.Tests
             Check(perMonitor.All(n => n >= 2 && n < 60) && contrastWrites >= 2 && contrastWrites < 60,
                   "three sliders at once: the writes of each monitor and setting coalesce (fewer than the 60 moves)",
                   $"brightness writes {string.Join("/", perMonitor)}, contrast writes {contrastWrites}");
+            // Besides the writes: each session's handles, taken once, and the range the library reads
+            // once per monitor and setting before its first write.
             List<FakeDdcCall> other = log.Where(c => !BindingCalls.Contains(c.Op) && c.Op != "SetMonitorBrightness" && c.Op != "SetMonitorContrast").ToList();
-            var rebinds = new List<double>();
-            for (int i = 1; i < log.Count; i++)
-            {
-                if (log[i].Op != "GetPhysicalMonitorsFromHMONITOR") continue;
-                int destroy = log.FindLastIndex(i, c => c.Op == "DestroyPhysicalMonitors");
-                if (destroy >= 0) rebinds.Add(log[i].TimeMs - log[destroy].TimeMs);
-            }
-            Check(other.Count == 0 && rebinds.Count > 0, "a rebind from one monitor to the next sends no DDC/CI traffic",
-                  $"{rebinds.Count} rebinds; other calls: {FakeDdc.Describe(other)}");
-            if (rebinds.Count > 0)
-                Note($"rebind (release to bound) seen by the fake: mean {rebinds.Average():F3} ms, max {rebinds.Max():F3} ms over {rebinds.Count}");
+            bool rangesOnce = other.All(c => c.Op == "GetMonitorBrightness" || c.Op == "GetMonitorContrast") &&
+                              other.GroupBy(c => (c.Op, c.Monitor)).All(g => g.Count() == 1);
+            int bindings = log.Count(c => c.Op == "GetPhysicalMonitorsFromHMONITOR");
+            Check(rangesOnce && bindings <= 3 && log.Count(c => c.Op == "DestroyPhysicalMonitors") == 0,
+                  "the sliders' writes need nothing else: no binding between them, one range read per monitor and setting",
+                  $"{bindings} bindings; other calls: {FakeDdc.Describe(other)}");
             Note($"sliders: moves over {moved} ms, last value landed {landed - moved} ms later; brightness writes per monitor {string.Join("/", perMonitor)}, contrast {contrastWrites}");
         }
 
@@ -228,8 +225,8 @@ namespace Vemo.Tests
             Check(code(refused) && code(refusedAgain) && afterRebind.All(c => BindingCalls.Contains(c.Op)) && otherMonitor == null,
                   "a gated setting the capabilities leave out fails ERR_DDC_UNSUPPORTED, after a rebind too, without traffic",
                   $"{refused?.Message}; again {refusedAgain?.Message}; after the rebind {FakeDdc.Describe(afterRebind)}; key-lock elsewhere {otherMonitor?.Message}");
-            Check(Count(log, "CapabilitiesRequestAndCapabilitiesReply") == 4,
-                  "capabilities exchanges: one per monitor for GetCapabilitiesAsync, one per monitor for its first gated read",
+            Check(Count(log, "CapabilitiesRequestAndCapabilitiesReply") == 3,
+                  "capabilities exchanges: one per monitor, read once by its session (two for GetCapabilitiesAsync, one for the third monitor's gated read)",
                   $"{Count(log, "CapabilitiesRequestAndCapabilitiesReply")} exchanges, key-lock read {keyLock}");
         }
 
@@ -299,9 +296,9 @@ namespace Vemo.Tests
         [DllImport("user32.dll", EntryPoint = "SendMessageW")]
         private static extern IntPtr SendMessage(IntPtr window, uint message, IntPtr wParam, IntPtr lParam);
 
-        // The display and power broadcasts as the package's window receives them: a display change
-        // and both resume notifications make the next call bind its monitor anew; another power
-        // notification does not.
+        // The display and power broadcasts as the package's window receives them: the monitors'
+        // sessions keep their handles (the library takes fresh ones when an exchange fails), so
+        // the next call is the exchange alone after each.
         private static async Task Broadcasts(IReadOnlyList<DdcMonitor> all)
         {
             IntPtr window = Win32.FindWindow("VemoDdcMonitorOwner", null);
@@ -320,11 +317,9 @@ namespace Vemo.Tests
                 SendMessage(window, c.Message, new IntPtr(c.WParam), new IntPtr(c.LParam));
                 Exception e = await Fails(() => all[1].GetAsync("brightness"));
                 List<FakeDdcCall> log = FakeDdc.Log().Where(call => call.Op != "GetNumberOfPhysicalMonitorsFromHMONITOR").ToList();
-                string[] expected = c.Rebinds
-                    ? new[] { "DestroyPhysicalMonitors", "GetPhysicalMonitorsFromHMONITOR", "GetMonitorBrightness" }
-                    : new[] { "GetMonitorBrightness" };
+                string[] expected = { "GetMonitorBrightness" };
                 Check(e == null && log.Select(call => call.Op).SequenceEqual(expected),
-                      $"{c.What}: the next call {(c.Rebinds ? "binds its monitor anew first" : "keeps the binding")}",
+                      $"{c.What}: the next call is the exchange alone",
                       $"{e?.Message}; {FakeDdc.Describe(log)}");
             }
         }
@@ -384,7 +379,8 @@ namespace Vemo.Tests
             await using DdcMonitor m = await DdcMonitor.OpenAsync(device, options: new DdcMonitorOptions { VerifyWrites = true });
             FakeDdc.FakeDdc_ClearLog();
             Exception e = await Fails(() => m.SetAsync("brightness", 61));
-            List<FakeDdcCall> log = FakeDdc.Log().Where(c => !BindingCalls.Contains(c.Op)).ToList();
+            // After the range the library reads before a session's first write: the write, then its read-back.
+            List<FakeDdcCall> log = FakeDdc.Log().Where(c => !BindingCalls.Contains(c.Op)).SkipWhile(c => c.Op != "SetMonitorBrightness").ToList();
             Check(e == null && log.Count == 2 && log[0].Op == "SetMonitorBrightness" && log[1].Op == "GetMonitorBrightness" &&
                       log[1].Value == 61 && log[1].TimeMs - log[0].TimeMs >= 49,
                   "VerifyWrites: the write is read back after the monitor's pause", $"{e?.Message}; {FakeDdc.Describe(log)}");

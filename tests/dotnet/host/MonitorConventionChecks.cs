@@ -58,8 +58,8 @@ namespace Vemo.Tests
                   $"live handles {FakeDdc.FakeDdc_LiveHandleCount()}");
         }
 
-        // Cancelled before it starts: nothing sent. In flight: the exchange completes, then the call
-        // reports the cancellation. Between tries: no further try. A coalesced write whose newest
+        // Cancelled before it starts: nothing sent. In flight: the exchange completes (with the
+        // library's tries), then the call reports the cancellation. A coalesced write whose newest
         // value is cancelled sends the value still wanted.
         private static async Task Cancellation(IReadOnlyList<DdcMonitor> all)
         {
@@ -117,7 +117,8 @@ namespace Vemo.Tests
             }
             FakeDdc.FakeDdc_SetReadWriteLatency(0, 0);
 
-            // A monitor that does not answer: cancelled after the first try, no second try.
+            // A monitor that does not answer, cancelled after the first try: the library's call runs
+            // its three tries, then the cancellation is reported and nothing more is sent.
             FakeDdc.FakeDdc_ClearLog();
             FakeDdc.FakeDdc_FailNext("GetMonitorContrast", 3);
             using (var give = new CancellationTokenSource())
@@ -125,11 +126,11 @@ namespace Vemo.Tests
                 Task<DdcValue> read = m.GetAsync("contrast", give.Token);
                 var clock = Stopwatch.StartNew();
                 while (!FakeDdc.Log().Any(c => c.Op == "GetMonitorContrast") && clock.ElapsedMilliseconds < 5000) Thread.Sleep(1);
-                give.Cancel();  // within the 50 ms pause after the failed try
+                give.Cancel();  // within the library's pause after the failed try
                 Exception e = await Fails(() => read);
                 await Task.Delay(150);
                 int tries = FakeDdc.Log().Count(c => c.Op == "GetMonitorContrast");
-                Check(e is OperationCanceledException && tries == 1, "cancelled between tries: no further try",
+                Check(e is OperationCanceledException && tries == 3, "cancelled during the library's tries: they complete, then the cancellation, nothing more",
                       $"{e?.GetType().Name}, {tries} tries");
             }
             FakeDdc.FakeDdc_FailNext("GetMonitorContrast", 0);

@@ -13,6 +13,8 @@ if (args.Length > 0 && args[0] == "monitors")
 {
     ManagedMonitorChecks.Run();
     MonitorConventionChecks.Run();
+    SessionTableChecks.Run();
+    MonitorBench.Run();
 }
 else
 {
