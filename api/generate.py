@@ -714,7 +714,9 @@ def koffi_param(p):
     if p.direction == "in":
         return js_value(KOFFI_SCALARS[p.type])
     if "struct" in p.info:
-        return f"koffi.{'out' if p.direction == 'buffer' else p.direction}(koffi.pointer({p.target}))"
+        if p.direction == "buffer":
+            return f"koffi.pointer({p.target})"  # memory for the length's records, filled in place
+        return f"koffi.{p.direction}(koffi.pointer({p.target}))"
     pointer = f"'{KOFFI_SCALARS.get(p.target, p.target)} *'"
     if p.direction == "buffer":
         return pointer  # a typed array of at least the length's elements, filled in place
@@ -725,7 +727,7 @@ def ts_param(p):
     if p.direction == "in":
         return f"{p.name}: {TS_SCALARS[p.type]}"
     if "struct" in p.info:
-        return f"{p.name}: Partial<{p.target}>"
+        return f"{p.name}: Uint8Array" if p.direction == "buffer" else f"{p.name}: Partial<{p.target}>"
     if p.direction == "buffer":
         return f"{p.name}: {TS_BUFFERS[p.target]}"
     return f"{p.name}: [{TS_SCALARS[p.target]}]"

@@ -81,10 +81,12 @@ export interface ForegroundEvent {
 }
 
 /**
- * The monitor behind a display. Every call is answered by the monitor library's own thread;
- * while a write of a setting is in flight, later writes of that setting replace each other and
- * only the latest is sent next (every promise settles, the last value lands). Values are checked
- * against 0..maximum once a get has told the maximum, against 0..65535 before.
+ * The monitor behind a display: a session of the library, whose calls run one at a time, in order,
+ * off the event loop (monitors on different buses at the same time). While a write of a setting
+ * is in flight, later writes of that setting replace each other and only the latest is sent next
+ * (every promise settles, the last value lands). The library reads a setting's range before its
+ * first write and refuses a value past it (RangeError, nothing sent); the package refuses values
+ * past a range it has seen at once.
  */
 export class Monitor extends EventEmitter {
   readonly device: string;
@@ -97,8 +99,12 @@ export class Monitor extends EventEmitter {
   /** Reads (no value) or writes any VCP code 0..255. */
   vcp(code: number, options?: CallOptions): Promise<Reading>;
   vcp(code: number, value: number, options?: SetOptions): Promise<void>;
-  /** Reads and parses the capabilities string; unlocks the gated getters it finds offered. */
+  /** Whether the capabilities offer overdrive and refresh rate (the string is read once per monitor). */
   capabilities(options?: CallOptions): Promise<{ overdrive: boolean; refreshRate: boolean }>;
+  /** Whether the monitor's capabilities offer the setting (read once per monitor). */
+  offered(setting: SettingName, options?: CallOptions): Promise<boolean>;
+  /** The capabilities string as the monitor sent it. */
+  capabilitiesText(options?: CallOptions): Promise<string>;
   /** The six serial-number chunks. */
   serialNumber(options?: { delayMs?: number; signal?: AbortSignal }): Promise<Reading[]>;
   /** Lists an application with a display mode (99: the watcher's default); true if it was listed already. */

@@ -122,7 +122,8 @@ test('an abort during an exchange rejects at once; the exchange completes and no
     assert.equal(fake.register(0x10).current, 50, 'rejected while the exchange was still under way');
     assert.equal((await m.get('brightness')).current, 33, 'the write on the bus landed');
 
-    // A failed try is followed by the monitor pause, then a retry: an abort in the pause ends it.
+    // The library's tries of a failed exchange (50 ms apart) are one call: an abort between them
+    // rejects at once, the library finishes its tries, and the next call waits for them.
     fake.setAccessLatency(0, 0);
     fake.clearLog();
     fake.failNext('GetMonitorContrast', 2);
@@ -131,9 +132,8 @@ test('an abort during an exchange rejects at once; the exchange completes and no
     await until(() => fake.log().some((c) => c.op === 'GetMonitorContrast'), 5000, 'the first try');
     retry.abort();
     await assert.rejects(reading, isAbort);
-    await sleep(200);
-    assert.equal(fake.log().filter((c) => c.op === 'GetMonitorContrast').length, 1, 'no try after the abort');
     assert.equal((await m.get('contrast')).current, 50, 'the next call works');
+    assert.deepEqual(fake.log().filter((c) => c.op === 'GetMonitorContrast').map((c) => c.ok), [0, 0, 1, 1], 'three tries, then the next call');
   });
 });
 

@@ -43,6 +43,7 @@ function fakeDxva2() {
     setLatency: f('void FakeDdc_SetLatency(uint32_t ms)'),
     setAccessLatency: f('void FakeDdc_SetReadWriteLatency(uint32_t read_ms, uint32_t write_ms)'),
     setRegister: f('int FakeDdc_SetRegister(int monitor, int code, uint32_t current, uint32_t maximum)'),
+    setMinimum: f('int FakeDdc_SetMinimum(int monitor, int code, uint32_t minimum)'),
     setPageItem: f('int FakeDdc_SetPageItem(int monitor, int selector, int item, uint32_t current, uint32_t maximum)'),
     setCapabilities: f('void FakeDdc_SetCapabilities(const char *text)'),
     setSerialChunk: f('int FakeDdc_SetSerialChunk(int monitor, int chunk, uint32_t current, uint32_t maximum)'),

@@ -37,6 +37,8 @@ test('displays, maker detection and binding', async () => {
 
   const monitor = await zd.openMonitor({ device: '\\\\.\\DISPLAY1' });
   assert.equal(monitor.device, '\\\\.\\DISPLAY1');
+  assert.equal(fake.liveHandles(), 0, 'a session takes its handles at its first exchange');
+  await monitor.get('brightness');
   assert.equal(fake.liveHandles(), 1);
   const second = await zd.openMonitor();
   assert.equal(second.device, '\\\\.\\DISPLAY1', 'a second open of the same display');
@@ -139,8 +141,8 @@ test('slider writes coalesce: every promise settles and the last value lands', a
     assert.ok(writes.length <= 3, `${writes.length} brightness writes for 30 sets`);
     assert.equal(writes.at(-1).value, 30);
     const contrast = ops(fake.log(), 'GetMonitorContrast', 'SetMonitorContrast').map((c) => [c.op, c.value]);
-    // The first write of a setting reads its maximum before it writes.
-    assert.deepEqual(contrast, [['GetMonitorContrast', 50], ['GetMonitorContrast', 50], ['SetMonitorContrast', 5], ['GetMonitorContrast', 5]]);
+    // The get before the first write told the session the range: the write is sent as given.
+    assert.deepEqual(contrast, [['GetMonitorContrast', 50], ['SetMonitorContrast', 5], ['GetMonitorContrast', 5]]);
     assert.deepEqual(results[12], { minimum: 0, current: 5, maximum: 100 });
   });
 });

@@ -1,8 +1,9 @@
 'use strict';
 // Many monitors at once: three physical monitors behind one display of the fake (each its own
-// register file), served by the one library thread in turn. Sliders on all three, per-monitor
-// order, what a rebind sends, the capability result and gates kept per monitor, a monitor that
-// goes and comes back, one that stops answering, the read-back option and the display-list event.
+// register file), each through its own session. Sliders on all three, per-monitor order with the
+// monitors answering at the same time, the capability result and gates kept per monitor, a monitor
+// that goes and comes back, one that stops answering, the read-back option and the display-list
+// event.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const zd = require('zonara-dimora');
@@ -53,15 +54,21 @@ test('three sliders at once: each monitor gets its own last value, writes coales
   }, { latency: [0, 30] });
 });
 
-test('a rebind sends no DDC/CI traffic, and the calls go round the monitors in turn', async () => {
+test('the monitors answer at the same time, each monitor its calls in order', async () => {
   await withThree(async (monitors) => {
-    const before = (await zd._stats()).rebinds;
-    await Promise.all(monitors.flatMap((m) => [m.get('saturation'), m.get('saturation')]));
+    await Promise.all(monitors.flatMap((m, i) => [m.set('saturation', 20 + i), m.get('saturation')]));
     const log = exchanges(fake.log());
-    assert.deepEqual(log.map((c) => [c.op, c.monitor]), [0, 1, 2, 0, 1, 2].map((i) => ['GetVCPFeatureAndVCPFeatureReply', i]));
-    const rebinds = (await zd._stats()).rebinds - before;
-    assert.ok(rebinds >= 5, `${rebinds} rebinds for six calls in turn`);
-  }, { latency: [20, 0] });
+    monitors.forEach((m, i) => {
+      const own = log.filter((c) => c.monitor === i && c.code === 0x8a);
+      // The write reads the range first, then writes; the read after it sees the write.
+      assert.deepEqual(own.map((c) => c.op), ['GetVCPFeatureAndVCPFeatureReply', 'SetVCPFeature', 'GetVCPFeatureAndVCPFeatureReply']);
+      assert.deepEqual(own.slice(1).map((c) => c.value), [20 + i, 20 + i]);
+    });
+    // Each bus takes 300 ms per read: one after the other, the three first reads would end 300 ms apart.
+    const firstReads = monitors.map((m, i) => log.find((c) => c.monitor === i).time);
+    const spread = Math.max(...firstReads) - Math.min(...firstReads);
+    assert.ok(spread < 150, `the three first reads ended within ${spread.toFixed(0)} ms of each other`);
+  }, { latency: [300, 0] });
 });
 
 test('capabilities are read once per monitor and the gates apply per monitor', async () => {

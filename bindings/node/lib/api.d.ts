@@ -207,7 +207,7 @@ export interface DimoraExports {
   /** A second name of vemo_unhook_windows_event for hosts that link both libraries' import libraries, where the shared name binds to the library first on the link line. */
   Dimora_UnhookWindowsEvent(): number;
   /** Every physical monitor of every active display, in display order; DIMORA_E_BUFFER when more than capacity exist (*count: the total). */
-  Dimora_EnumerateMonitors(monitors: Partial<DimoraMonitorInfo>, capacity: number, count: [number]): number;
+  Dimora_EnumerateMonitors(monitors: Uint8Array, capacity: number, count: [number]): number;
   /** Opens a session on a physical monitor of a display; DIMORA_E_NO_MONITOR when there is no such display or index. */
   Dimora_OpenSession(device_name: string | null, physical_index: number, session: [number | bigint]): number;
   /** Closes a session and releases its handles; a second close gives DIMORA_E_ARGUMENT. */

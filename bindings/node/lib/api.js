@@ -113,7 +113,7 @@ const EXPORTS = {
     ['vemo_init_windows_evenet_hook', 'bool', ['int32_t']],
     ['vemo_unhook_windows_event', 'int32_t', []],
     ['Dimora_UnhookWindowsEvent', 'int32_t', []],
-    ['Dimora_EnumerateMonitors', 'int32_t', [koffi.out(koffi.pointer(DimoraMonitorInfo)), 'int32_t', koffi.out('int32_t *')]],
+    ['Dimora_EnumerateMonitors', 'int32_t', [koffi.pointer(DimoraMonitorInfo), 'int32_t', koffi.out('int32_t *')]],
     ['Dimora_OpenSession', 'int32_t', ['const char16_t *', 'int32_t', koffi.out('intptr_t *')]],
     ['Dimora_CloseSession', 'int32_t', ['intptr_t']],
     ['Dimora_SessionGet', 'int32_t', ['intptr_t', 'const char16_t *', koffi.out(koffi.pointer(DimoraReading))]],

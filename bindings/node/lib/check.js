@@ -76,8 +76,8 @@ function setting(name, value, max, maxKnown = true) {
   return value;
 }
 
-function outOfRange(name, value, max) {
-  return rangeError(`${name}: ${value} is out of range 0..${max}`);
+function outOfRange(name, value, max, min = 0) {
+  return rangeError(`${name}: ${value} is out of range ${min}..${max}`);
 }
 
 // A display device name that no attached display has; names the ones there are.

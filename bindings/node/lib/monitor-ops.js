@@ -1,32 +1,12 @@
 'use strict';
-// Dimora_API on its own thread: the operations the main thread asks for by name. Runs inside the
-// monitor library's worker; every call here may block this thread for the monitor's time.
+// Dimora_API's global binding on the monitor library's thread: the display list with each display's
+// physical monitors, the maker check, the per-application display modes and the foreground watcher
+// with the binding it writes through. The settings go through sessions on the main thread.
 const path = require('path');
 const koffi = require('koffi');
 const check = require('./check');
 const win32 = require('./win32');
-const { SETTINGS } = require('./settings');
 const { declare } = require('./api');
-
-const SERIAL_LAST_CHUNK = 5; // a run reads chunks 0..5; chunk 5 ends it
-
-// The exports by name, and the getter and setter of each setting by the setting's name.
-function declareAll(lib) {
-  const api = declare(lib, 'Dimora_API');
-  const getters = {};
-  const setters = {};
-  for (const s of SETTINGS.values()) {
-    if (s.getter !== null) getters[s.name] = api[s.getter];
-    if (s.setter !== null) setters[s.name] = api[s.setter];
-  }
-  return { api, getters, setters };
-}
-
-function ddcError(what) {
-  const error = new Error(`${what}: the monitor did not answer (DDC/CI exchange failed)`);
-  error.code = 'ERR_DDC';
-  return error;
-}
 
 // The number of physical monitors dxva2 reports behind a display, or 0 (no DDC/CI).
 function physicalCount(dxva2, handle) {
@@ -49,7 +29,7 @@ function loadDxva2() {
 }
 
 module.exports = function create(dllFolder, callback, trace) {
-  const { api, getters, setters } = declareAll(koffi.load(path.join(dllFolder, 'Dimora_API.dll')));
+  const api = declare(koffi.load(path.join(dllFolder, 'Dimora_API.dll')), 'Dimora_API');
   let dxva2;
   let bound = false;
   let watching = false;
@@ -69,23 +49,6 @@ module.exports = function create(dllFolder, callback, trace) {
       const display = win32.displayMonitors().find((d) => d.device === device);
       return display === undefined ? -1 : physicalCount(dxva2, display.handle);
     },
-    // Binding again a monitor that bound before, with nothing checked on this side: the library's
-    // own display search fails when the display is not there.
-    rebind(index, device, select, physical) {
-      if (bound) api.FreePhysicalMonitor();
-      bound = api.init_MCCS(index, device, select, physical);
-      return bound;
-    },
-    // The library's three gate flags from the bound monitor's capabilities.
-    listGates: () => api.Monitor_Get_VCP_Support_List(),
-    unbind() {
-      if (bound) api.FreePhysicalMonitor();
-      bound = false;
-    },
-    primaryDevice() {
-      const primary = win32.displayMonitors().find((d) => d.primary);
-      return primary ? primary.device : null;
-    },
     makerAttached: () => api.vemo_query_monitor_model_name(),
     bind(index, device, select, physical) {
       const display = win32.display(device);
@@ -100,58 +63,9 @@ module.exports = function create(dllFolder, callback, trace) {
       bound = api.init_MCCS(index, device, select, physical);
       return bound;
     },
-    get(name) {
-      const s = SETTINGS.get(name);
-      const out = s.get === 'MinCurrentMax' ? [[0], [0], [0]] : [[0], [0]];
-      if (!getters[name](...out)) throw ddcError(`get ${name}`);
-      return s.get === 'MinCurrentMax'
-        ? { minimum: out[0][0], current: out[1][0], maximum: out[2][0] }
-        : { current: out[0][0], maximum: out[1][0] };
-    },
-    set(name, value) {
-      const ok = SETTINGS.get(name).set === 'NoValue' ? setters[name]() : setters[name](value);
-      if (!ok) throw ddcError(`set ${name}`);
-    },
-    // A write whose maximum the caller does not know yet: the maximum is read first, in the same
-    // turn of this thread, and a value past it is refused before anything is written.
-    setWithin(name, value) {
-      let maximum;
-      try {
-        ({ maximum } = ops.get(name));
-      } catch {
-        throw ddcError(`set ${name} (reading its maximum)`);
-      }
-      if (value > maximum) throw check.outOfRange(name, value, maximum);
-      ops.set(name, value);
-      return { maximum };
-    },
-    getVcp(code) {
-      const current = [0];
-      const maximum = [0];
-      if (!api.Monitor_Get_VCP_code(code, current, maximum)) throw ddcError(`get VCP 0x${code.toString(16)}`);
-      return { current: current[0], maximum: maximum[0] };
-    },
-    setVcp(code, value) {
-      if (!api.Monitor_SET_VCP_code(code, value)) throw ddcError(`set VCP 0x${code.toString(16)}`);
-    },
-    capabilities() {
-      const overdrive = [false];
-      const refreshRate = [false];
-      if (!api.Monitor_Decode_VCP_String(overdrive, refreshRate)) throw ddcError('capabilities');
-      return { overdrive: overdrive[0], refreshRate: refreshRate[0] };
-    },
-    serialNumber(delayMs) {
-      const chunks = [];
-      let failed = -1;
-      // Always through the last chunk: that call ends the run, so the next run selects again.
-      for (let chunk = 0; chunk <= SERIAL_LAST_CHUNK; ++chunk) {
-        const current = [0];
-        const maximum = [0];
-        if (!api.Monitor_Get_SN(current, maximum, chunk, delayMs) && failed < 0) failed = chunk;
-        chunks.push({ current: current[0], maximum: maximum[0] });
-      }
-      if (failed >= 0) throw ddcError(`serial number chunk ${failed}`);
-      return chunks;
+    unbind() {
+      if (bound) api.FreePhysicalMonitor();
+      bound = false;
     },
     clearAppModes: () => api.init_AppSync(),
     setAppMode: (exe, mode, keep) => api.vemo_set_app_string(exe, mode, keep ? 1 : 0),

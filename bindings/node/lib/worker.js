@@ -20,7 +20,7 @@ let ops;
 let destroyWindow = null;
 try {
   const post = (message) => port.postMessage(message);
-  ops = require(library === 'monitor' ? './monitor-mux' : './layout-ops')(dllFolder, callback, trace, post);
+  ops = require(library === 'monitor' ? './monitor-host' : './layout-ops')(dllFolder, callback, trace, post);
   // The monitor thread hears display changes and resumes through a hidden window of its own.
   if (ops.platformChanged !== undefined) {
     destroyWindow = win32.messageWindow((message, wParam) => {
