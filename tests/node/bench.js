@@ -5,6 +5,8 @@
 //   2. 60 brightness sets over one second: the writes that reach the monitor;
 //   3. the time from drag_child's cursor step to the zone event in JavaScript;
 //   4. the input hooks' answers while the main thread is busy for a second.
+//   5. sliders on three monitors at once against one monitor alone: each monitor has its own session
+//      and bus, so three take about the time of one.
 // Writes its figures to ZD_RESULTS/bench.txt (and bench.json).
 const fs = require('node:fs');
 const path = require('node:path');
@@ -182,33 +184,6 @@ async function hooksWhileBusy() {
   });
 }
 
-// What a rebind costs: gets that alternate between two monitors (each one binds the library
-// again) beside the same gets on one monitor, with no bus latency; and what a rebind sends.
-async function rebind() {
-  const fake = fakeDxva2();
-  fake.reset();
-  fake.setPhysicalCount(2);
-  const [a, b] = await zd.monitors();
-  const CALLS_EACH = 200;
-  const time = async (pick) => {
-    const start = performance.now();
-    for (let i = 0; i < 2 * CALLS_EACH; ++i) await pick(i).get('saturation');
-    return (performance.now() - start) / (2 * CALLS_EACH);
-  };
-  await time(() => a);
-  const one = await time(() => a);
-  fake.clearLog();
-  const before = (await zd._stats()).rebinds;
-  const alternating = await time((i) => (i % 2 ? b : a));
-  const rebinds = (await zd._stats()).rebinds - before;
-  const other = fake.log().filter((c) => c.op !== 'GetVCPFeatureAndVCPFeatureReply').map((c) => c.op);
-  const exchanges = fake.log().length - other.length;
-  await a.close();
-  await b.close();
-  figures.rebind = { one, alternating, rebinds, costMs: alternating - one, exchanges, otherCalls: [...new Set(other)] };
-  say(`rebind: a get ${one.toFixed(3)} ms on one monitor, ${alternating.toFixed(3)} ms alternating between two (${rebinds} rebinds): ${(alternating - one).toFixed(3)} ms per rebind; ${exchanges} DDC/CI exchanges for ${2 * CALLS_EACH} gets, the rest only ${[...new Set(other)].join(', ')}`);
-}
-
 // 60 brightness sets per second on each of three monitors for one second, beside one monitor
 // alone: writes per monitor, the time until every last value has landed, the event-loop delay.
 async function sliders() {
@@ -238,21 +213,23 @@ async function sliders() {
     const last = monitors.map((m, k) => fake.register(0x10, k).current);
     fake.setAccessLatency(0, 0);
     await Promise.all(monitors.map((m) => m.close()));
-    // Serial floor: the writes the monitors got, one after another on the one bus thread.
-    const floor = writes.reduce((x, y) => x + y, 0) * SET_MS;
-    return { count, writes, last, landedMs: landed, floorMs: floor, delay: delayFigures(h) };
+    // Floor: each monitor's writes one after another on its own bus, the buses side by side.
+    const floor = Math.max(...writes) * SET_MS;
+    const ok = last.every((v, k) => v === 60 + k);
+    return { count, writes, last, ok, landedMs: landed, floorMs: floor, delay: delayFigures(h) };
   };
   const alone = await run(1);
   const three = await run(3);
-  figures.sliders = { alone, three };
+  const ratio = three.landedMs / alone.landedMs;
+  figures.sliders = { alone, three, ratio };
   for (const r of [alone, three]) {
-    say(`sliders on ${r.count}: writes per monitor ${r.writes.join(', ')}, last values ${r.last.join(', ')}; last value landed ${r.landedMs.toFixed(0)} ms after the first write began (floor of the writes made ${r.floorMs} ms); event-loop delay p99 ${r.delay.p99.toFixed(2)} max ${r.delay.max.toFixed(2)} ms`);
+    say(`sliders on ${r.count}: writes per monitor ${r.writes.join(', ')}, last values ${r.last.join(', ')}${r.ok ? ' (each its own last)' : ' (NOT the last values)'}; last value landed ${r.landedMs.toFixed(0)} ms after the first write began (floor of the writes made ${r.floorMs} ms); event-loop delay p99 ${r.delay.p99.toFixed(2)} max ${r.delay.max.toFixed(2)} ms`);
   }
+  say(`sliders: three monitors took ${ratio.toFixed(3)}x the time of one (target at most 1.1x)`);
 }
 
 (async () => {
   say(`zonara-dimora benchmark, Node ${process.version} ${process.arch} under Wine`);
-  await rebind();
   await sliders();
   await eventLoop();
   await slider();
