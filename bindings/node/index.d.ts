@@ -52,6 +52,12 @@ export interface Rect { left: number; top: number; right: number; bottom: number
 export interface DisplayInfo {
   /** The display's device name, e.g. "\\\\.\\DISPLAY1". */
   device: string;
+  /**
+   * The id of the monitor behind the display: the same across renumbering, replug into the same
+   * connector and sleep (layouts.displayId gives it too); null while the display configuration
+   * does not name the display yet.
+   */
+  id: string | null;
   primary: boolean;
   bounds: Rect;
   workArea: Rect;
@@ -212,6 +218,14 @@ export class Layouts extends EventEmitter {
   moveToZone(window: number | bigint, slot: number, zone: number, options?: CallOptions): Promise<boolean>;
   /** The latest drop's placement, or null when it placed nothing. */
   lastDrop(options?: CallOptions): Promise<LastDrop | null>;
+  /** The id of the monitor behind an attached display; null for no attached display of that name (or one not named yet). */
+  displayId(device: string, options?: CallOptions): Promise<string | null>;
+  /** Where the library last put the window (a drop, a move into a zone, a restore); null when it holds no such window. */
+  windowZone(window: number | bigint, options?: CallOptions): Promise<{ slot: number; zone: number } | null>;
+  /** Drops the window from the zone memory; true when it was held. */
+  forgetWindow(window: number | bigint, options?: CallOptions): Promise<boolean>;
+  /** Puts every remembered window back into its zone as the zone is now, on the display with its id; how many it moved. */
+  restoreWindows(options?: CallOptions): Promise<number>;
   ref(): this;
   unref(): this;
   /** Tears down layouts and every hook. Harmless twice. An abort ends the wait, not the close. */
@@ -221,16 +235,20 @@ export class Layouts extends EventEmitter {
   on(event: 'drop', listener: (e: DropEvent) => void): this;
   on(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
   on(event: 'close', listener: () => void): this;
+  /** The display list changed (while the layouts are open); the new list, each display with its id. */
+  on(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): this;
   on(event: 'error', listener: (error: Error) => void): this;
   once(event: 'zone', listener: (e: ZoneEvent) => void): this;
   once(event: 'drop', listener: (e: DropEvent) => void): this;
   once(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
   once(event: 'close', listener: () => void): this;
+  once(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): this;
   once(event: 'error', listener: (error: Error) => void): this;
   off(event: 'zone', listener: (e: ZoneEvent) => void): this;
   off(event: 'drop', listener: (e: DropEvent) => void): this;
   off(event: 'shortcut' | 'escape' | 'click' | 'message', listener: (e: LayoutMessage) => void): this;
   off(event: 'close', listener: () => void): this;
+  off(event: 'displayschange', listener: (displays: DisplayInfo[]) => void): this;
   off(event: 'error', listener: (error: Error) => void): this;
 }
 
@@ -247,8 +265,8 @@ export function openLayouts(options?: CallOptions): Promise<Layouts>;
 /** Every setting name. */
 export const settings: readonly SettingName[];
 
-// The module is an EventEmitter of 'displayschange' (the display list changed while monitors are
-// open; the new list), so that events.on(zd, 'displayschange') and events.once(zd, ...) take it.
+// The module is an EventEmitter of 'displayschange' (the display list changed while monitors or
+// the layouts are open; the new list, each display with its id), so that events.on(zd, 'displayschange') and events.once(zd, ...) take it.
 type DisplayEvents = typeof import('./index');
 type DisplaysListener = (displays: DisplayInfo[]) => void;
 type ErrorListener = (error: Error) => void;

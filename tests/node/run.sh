@@ -165,7 +165,7 @@ for arch in "${arches[@]}"; do
     test/three-displays.js >"$work/results/wine-three.log" 2>&1)
   rc3=$?
   set -e
-  grep -E '^(not ok|ok|# displayschange)' "$work/results/three.tap" 2>/dev/null | sed "s/^/  [$arch, three displays] /"
+  grep -E '^(not ok|ok|# displayschange|# display ids)' "$work/results/three.tap" 2>/dev/null | sed "s/^/  [$arch, three displays] /"
   if [ $rc3 -ne 0 ]; then
     log "$arch: the three-display run failed (exit $rc3):"
     grep -v '^ *\(ok\|#\)' "$work/results/three.tap" 2>/dev/null | head -n 40

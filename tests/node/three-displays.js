@@ -73,3 +73,31 @@ test('three displays: three sliders at once, then the third switched off and on'
     await Promise.all(monitors.map((m) => m.close()));
   }
 });
+
+test('three displays: a layout host hears the display changes, each display with its id', async () => {
+  const layouts = await zd.openLayouts();
+  const changes = [];
+  layouts.on('displayschange', (list) => changes.push(list));
+  try {
+    const ids = {};
+    for (const d of await zd.displays()) ids[d.device] = await layouts.displayId(d.device);
+    assert.equal(new Set(Object.values(ids)).size, 3, `three ids: ${JSON.stringify(ids)}`);
+    assert.ok(Object.values(ids).every((id) => typeof id === 'string' && id.length > 0));
+
+    assert.equal(await xrandr('--output', 'DUMMY2', '--off'), 0);
+    await until(() => changes.some((l) => l.length === 2), 10000, 'displayschange with two displays');
+    const two = changes.find((l) => l.length === 2);
+    for (const d of two) assert.equal(d.id, ids[d.device], `${d.device} keeps its id`);
+    assert.equal(await layouts.displayId('\\\\.\\DISPLAY3'), null, 'the display switched off has no id');
+
+    const before = changes.length;
+    assert.equal(await xrandr('--output', 'DUMMY2', '--mode', '1920x1080', '--right-of', 'DUMMY1'), 0);
+    // Right after a display returns the display configuration can lag behind: wait for its id.
+    await until(() => changes.slice(before).some((l) => l.length === 3 && l.every((d) => d.id !== null)), 10000, 'three displays with their ids');
+    const three = changes.slice(before).find((l) => l.length === 3 && l.every((d) => d.id !== null));
+    console.log(`# display ids: ${three.map((d) => `${d.device} ${d.id}`).join(', ')}`);
+    assert.deepEqual(Object.fromEntries(three.map((d) => [d.device, d.id])), ids, 'each display has its id again');
+  } finally {
+    await layouts.close();
+  }
+});

@@ -8,6 +8,21 @@ const { declare } = require('./api');
 
 // A zone code has at most 4 units and the NUL.
 const CODE_UNITS = 8;
+// A display id has at most 127 units and the NUL.
+const DISPLAY_ID_UNITS = 128;
+
+// The display id of an attached display, or null (none of that name, or not named yet by the
+// display configuration).
+function displayId(z, device) {
+  let units = DISPLAY_ID_UNITS;
+  for (;;) {
+    const buffer = new Uint16Array(units);
+    const length = z.Zonara_GetDisplayId(device, buffer, units);
+    if (length === 0) return null;
+    if (length > 0) return String.fromCharCode(...buffer.subarray(0, length));
+    units = -length;
+  }
+}
 
 module.exports = function create(dllFolder, callback, trace) {
   const lib = koffi.load(path.join(dllFolder, 'Zonara_API.dll'));
@@ -89,6 +104,14 @@ module.exports = function create(dllFolder, callback, trace) {
       if (z.Zonara_GetLastDrop(window, slot, zone) !== 1) return null;
       return { window: window[0], slot: slot[0], zone: zone[0] };
     },
+    displayId: (device) => displayId(z, device),
+    windowZone(window) {
+      const slot = [0];
+      const zone = [0];
+      return z.Zonara_GetWindowZone(window, slot, zone) === 1 ? { slot: slot[0], zone: zone[0] } : null;
+    },
+    forgetWindow: (window) => z.Zonara_ForgetWindow(window) === 1,
+    restoreWindows: () => z.Zonara_RestoreWindows(),
     // Every hook and the tracker, each released once; a second call finds nothing to release.
     release() {
       if (held.layouts || held.keyboard || held.mouse) {
@@ -104,3 +127,5 @@ module.exports = function create(dllFolder, callback, trace) {
   };
   return ops;
 };
+
+module.exports.displayId = displayId;

@@ -6,6 +6,7 @@ const { threads, closedError } = require('./host');
 const check = require('./check');
 const { abortable, throwIfAborted } = require('./abort');
 const { parseLibraryText } = require('./zone-code');
+const monitor = require('./monitor');
 
 const SLOT_MAX = 9;
 const TEMPLATE_MAX = 14; // 0..13 the built-in templates, 14 the slot's customised layout
@@ -58,6 +59,11 @@ class Layouts extends EventEmitter {
   #holds = new Set(); // 'layouts', 'keyboard', 'mouse': what keeps the process alive
   #referenced = true;
   #events = Promise.resolve();
+  #displaysChanged = (displays) => this.emit('displayschange', displays);
+
+  _listenDisplays() {
+    monitor.events.on('displayschange', this.#displaysChanged);
+  }
 
   get closed() {
     return this.#closed;
@@ -129,6 +135,28 @@ class Layouts extends EventEmitter {
     return this.#call('lastDrop', options, () => ['lastDrop']);
   }
 
+  // ---- the zone memory: windows back in their zones when displays come and go ----
+
+  // The id of the monitor behind an attached display (stable across renumbering, replug into the
+  // same connector and sleep), or null when no attached display has that name or the display
+  // configuration does not name it yet.
+  displayId(device, options) {
+    return this.#call('displayId', options, () => ['displayId', check.text('device', device, DEVICE_NAME_LIMIT)]);
+  }
+  // Where the library last put the window: {slot, zone}, or null when it holds no such window.
+  windowZone(window, options) {
+    return this.#call('windowZone', options, () => ['windowZone', windowOf(window)]);
+  }
+  // Drops the window from the zone memory; true when it was held.
+  forgetWindow(window, options) {
+    return this.#call('forgetWindow', options, () => ['forgetWindow', windowOf(window)]);
+  }
+  // Puts every remembered window back into its zone as the zone is now, on the display with its
+  // id; how many it moved.
+  restoreWindows(options) {
+    return this.#call('restoreWindows', options, () => ['restoreWindows']);
+  }
+
   // What keeps the process alive follows the library's answer, also for a caller that aborted.
   enable(slot, template, options) {
     return this.#call('enable', options, () => ['enable', slotOf(slot), templateOf(template)], (installed) => this.#hold('layouts', installed));
@@ -180,6 +208,8 @@ class Layouts extends EventEmitter {
       this.#closing = (async () => {
         await thread.call('release');
         for (const what of [...this.#holds]) this.#release(what);
+        monitor.events.off('displayschange', this.#displaysChanged);
+        await monitor.watchDisplays(-1).catch(() => {});
         if (openLayouts === this) openLayouts = null;
         this.emit('close');
       })();
@@ -252,6 +282,9 @@ async function open(options) {
   thread.onCallback((text, time) => {
     if (openLayouts !== null) openLayouts._notify(text, time);
   });
+  // The display list is compared while the layouts are open, as while monitors are.
+  layouts._listenDisplays();
+  await monitor.watchDisplays(+1);
   return layouts;
 }
 

@@ -13,13 +13,14 @@ const DISPLAY_POLL_MS = 1000;
 module.exports = function create(dllFolder, callback, trace, post) {
   const raw = require('./monitor-ops')(dllFolder, callback, trace);
   const now = () => performance.now();
-  let open = 0; // monitors open on the main thread: while > 0 the display list is compared
+  let open = 0; // monitors and layouts open on the main thread: while > 0 the display list is compared
   let watcher = null; // { index, device, physical }: the monitor the watcher writes to
   let displayMessages = 0; // WM_DISPLAYCHANGE messages seen
   let lastDisplays = null;
   let nextPoll = 0;
 
-  const signature = (list) => JSON.stringify(list.map((d) => [d.device, d.bounds, d.physicalMonitors]));
+  // A display whose id the display configuration names only now counts as a change too.
+  const signature = (list) => JSON.stringify(list.map((d) => [d.device, d.id, d.bounds, d.physicalMonitors]));
 
   // The watcher's binding, made again: its handle may have gone stale with a display change or a
   // resume. A monitor that is not there leaves the watcher writing nothing until it is back.
@@ -43,7 +44,7 @@ module.exports = function create(dllFolder, callback, trace, post) {
   }
 
   const ops = {
-    // A monitor opened (+1) or closed (-1) on the main thread.
+    // A monitor or the layouts opened (+1) or closed (-1) on the main thread.
     track(delta) {
       // With no monitor open nothing compared the display list: the last one seen may be stale.
       if (open === 0 && delta > 0) {

@@ -7,6 +7,7 @@ const koffi = require('koffi');
 const check = require('./check');
 const win32 = require('./win32');
 const { declare } = require('./api');
+const { displayId } = require('./layout-ops');
 
 // The number of physical monitors dxva2 reports behind a display, or 0 (no DDC/CI).
 function physicalCount(dxva2, handle) {
@@ -30,6 +31,11 @@ function loadDxva2() {
 
 module.exports = function create(dllFolder, callback, trace) {
   const api = declare(koffi.load(path.join(dllFolder, 'Dimora_API.dll')), 'Dimora_API');
+  let zonara = null; // Zonara_API, for the display ids (a call of any thread)
+  const idOf = (device) => {
+    if (zonara === null) zonara = declare(koffi.load(path.join(dllFolder, 'Zonara_API.dll')), 'Zonara_API');
+    return displayId(zonara, device);
+  };
   let dxva2;
   let bound = false;
   let watching = false;
@@ -40,7 +46,7 @@ module.exports = function create(dllFolder, callback, trace) {
       if (dxva2 === undefined) dxva2 = loadDxva2();
       return win32.displayMonitors().map(({ handle, ...display }) => {
         const physicalMonitors = physicalCount(dxva2, handle);
-        return { ...display, physicalMonitors, ddcci: physicalMonitors > 0 };
+        return { ...display, id: idOf(display.device), physicalMonitors, ddcci: physicalMonitors > 0 };
       });
     },
     // Physical monitors behind the display of that name, or -1 when no display has it.

@@ -566,7 +566,14 @@ async function makerAttached(options) {
   const { signal } = check.callOptions('makerAttached', options);
   return thread.callWith(signal, 'makerAttached', []);
 }
+// The display list compared (and 'displayschange' emitted) while the layouts are open too.
+async function watchDisplays(delta) {
+  listen();
+  await thread.start();
+  return thread.call('track', delta);
+}
+
 // For the package's tests and benchmark: the display messages seen, how many monitors are open.
 const stats = () => thread.call('stats');
 
-module.exports = { Monitor, open: openMonitor, openOptions, monitors, displays, makerAttached, events, stats };
+module.exports = { Monitor, open: openMonitor, openOptions, monitors, displays, makerAttached, events, stats, watchDisplays };
