@@ -27,9 +27,16 @@ namespace {
 constexpr size_t kMaxOpen = 6;
 constexpr int kTries = 3;  // a write may be sent once per try
 
+// What an open session was opened on. The session follows the display's name: after the displays
+// are renumbered it addresses the monitor that has the name now.
+struct Where {
+  std::u16string device;
+  int32_t index;
+};
+
 struct Pool {
   std::vector<DimoraSession> open;
-  std::vector<int> ddc;  // the DDC monitor each open session addresses
+  std::vector<Where> where;  // of each open session
   std::vector<DimoraSession> closed;
 };
 Pool g_pool;
@@ -51,20 +58,25 @@ int DdcBehind(const std::u16string& device, int32_t index) {
 
 struct Chosen {
   DimoraSession session;
-  int ddc;  // -1: not an open session
+  int ddc;    // the DDC monitor an open session addresses now; -1: none (not open, or gone)
+  bool open;  // an open session
   const char* label;
 };
 
 Chosen PickSession(Input& in) {
   const uint32_t choice = in.Below(static_cast<uint32_t>(g_pool.open.size()) + 3);
-  if (choice < g_pool.open.size()) return {g_pool.open[choice], g_pool.ddc[choice], "open"};
+  if (choice < g_pool.open.size()) {
+    const Where& w = g_pool.where[choice];
+    return {g_pool.open[choice], DdcBehind(w.device, w.index), true, "open"};
+  }
   switch (choice - g_pool.open.size()) {
     case 0:
-      return {g_pool.closed.empty() ? nullptr : g_pool.closed.back(), -1, "closed"};
+      return {g_pool.closed.empty() ? nullptr : g_pool.closed.back(), -1, false, "closed"};
     case 1:
-      return {nullptr, -1, "null"};
+      return {nullptr, -1, false, "null"};
     default:
-      return {reinterpret_cast<DimoraSession>(static_cast<uintptr_t>(0x12345678)), -1, "made-up"};
+      return {reinterpret_cast<DimoraSession>(static_cast<uintptr_t>(0x12345678)), -1, false,
+              "made-up"};
   }
 }
 
@@ -127,12 +139,12 @@ void Open(Input& in) {
          exists ? "exists" : "does not");
   if (status != DIMORA_OK) return;
   g_pool.open.push_back(session);
-  g_pool.ddc.push_back(ddc);
+  g_pool.where.push_back({std::u16string(name, Units(name, 255)), index});
   if (g_pool.open.size() > kMaxOpen) {
     if (Dimora_CloseSession(g_pool.open.front()) != DIMORA_OK) Fail("closing an open session");
     g_pool.closed.push_back(g_pool.open.front());
     g_pool.open.erase(g_pool.open.begin());
-    g_pool.ddc.erase(g_pool.ddc.begin());
+    g_pool.where.erase(g_pool.where.begin());
   }
 }
 
@@ -140,12 +152,12 @@ void Close(Input& in) {
   const Chosen c = PickSession(in);
   Trace("Dimora_CloseSession(%s)", c.label);
   const int32_t status = Dimora_CloseSession(c.session);
-  if (c.ddc >= 0) {
+  if (c.open) {
     if (status != DIMORA_OK) Fail("closing an open session gave %d", status);
     for (size_t i = 0; i < g_pool.open.size(); ++i) {
       if (g_pool.open[i] != c.session) continue;
       g_pool.open.erase(g_pool.open.begin() + static_cast<std::ptrdiff_t>(i));
-      g_pool.ddc.erase(g_pool.ddc.begin() + static_cast<std::ptrdiff_t>(i));
+      g_pool.where.erase(g_pool.where.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
     g_pool.closed.push_back(c.session);
@@ -163,7 +175,7 @@ void Get(Input& in) {
   DimoraReading reading{};
   const int32_t status = Dimora_SessionGet(c.session, name, in.Flag() ? &reading : nullptr);
   CheckStatus(status, "Dimora_SessionGet");
-  if ((c.ddc < 0 || row < 0) && status != DIMORA_E_ARGUMENT) Fail("a refused get gave %d", status);
+  if ((!c.open || row < 0) && status != DIMORA_E_ARGUMENT) Fail("a refused get gave %d", status);
 }
 
 void Set(Input& in) {
@@ -176,7 +188,7 @@ void Set(Input& in) {
   const size_t log_before = sim::LogSize();
   const int32_t status = Dimora_SessionSet(c.session, name, value);
   CheckStatus(status, "Dimora_SessionSet");
-  if ((c.ddc < 0 || row < 0) && status != DIMORA_E_ARGUMENT) Fail("a refused set gave %d", status);
+  if ((!c.open || row < 0) && status != DIMORA_E_ARGUMENT) Fail("a refused set gave %d", status);
   if (c.ddc >= 0 && row >= 0 && value > 0xFFFF && dimora::kNamedSettings[row].writable) {
     if (status != DIMORA_E_RANGE) Fail("a value over 16 bits gave %d", status);
     if (DdcCallsSince(log_before) != 0) Fail("a value over 16 bits was sent");
@@ -308,7 +320,7 @@ void Parallel(Input& in) {
     if (Dimora_CloseSession(g_pool.open.back()) != DIMORA_OK) Fail("closing an open session");
     g_pool.closed.push_back(g_pool.open.back());
     g_pool.open.pop_back();
-    g_pool.ddc.pop_back();
+    g_pool.where.pop_back();
   }
   for (std::thread& t : threads) t.join();
   for (const Job& job : jobs) CheckStatus(job.status, "a session call on a thread");
