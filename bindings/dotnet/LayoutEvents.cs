@@ -50,6 +50,8 @@ namespace Vemo.Interop
         private readonly Broadcast<LayoutReport> reports = new Broadcast<LayoutReport>();
         private readonly ConcurrentQueue<LayoutReport> raising = new ConcurrentQueue<LayoutReport>();
         private int draining;
+        private readonly object displayGate = new object();
+        private EventHandler<DisplaysChangedEventArgs>? displaysChanged;
 
         /// <summary>Registers the callback; events go to the current thread's synchronization context, if any.</summary>
         public LayoutEvents()
@@ -70,6 +72,36 @@ namespace Vemo.Interop
         public event EventHandler<LayoutReport>? Released;
         /// <summary>"mouseclick": the left button pressed.</summary>
         public event EventHandler<LayoutReport>? MouseClicked;
+
+        /// <summary>The desktop's set of displays changed: the new list, each display with its
+        /// <see cref="DisplayInfo.DisplayId"/>, by which a layout host keys its slots (the same
+        /// list as <see cref="DdcMonitor.DisplaysChanged"/>, raised like this object's other
+        /// events). Once displays have settled, <see cref="ZonaraZones.RestoreWindows"/> puts the
+        /// remembered windows back into their zones.</summary>
+        public event EventHandler<DisplaysChangedEventArgs>? DisplaysChanged
+        {
+            add
+            {
+                lock (displayGate)
+                {
+                    if (displaysChanged == null) DdcMonitor.DisplaysChanged += OnDisplaysChanged;
+                    displaysChanged += value;
+                }
+            }
+            remove
+            {
+                lock (displayGate)
+                {
+                    displaysChanged -= value;
+                    if (displaysChanged == null) DdcMonitor.DisplaysChanged -= OnDisplaysChanged;
+                }
+            }
+        }
+
+        /// <summary>The same display lists as <see cref="DisplaysChanged"/>, for <c>await foreach</c>,
+        /// until the token is cancelled (<see cref="OperationCanceledException"/>).</summary>
+        public IAsyncEnumerable<IReadOnlyList<DisplayInfo>> WatchDisplaysAsync(CancellationToken cancellationToken = default) =>
+            DdcMonitor.WatchDisplaysAsync(cancellationToken);
 
         /// <summary>True while this object's callback is the library's registered one.</summary>
         public bool IsRegistered => registration.IsRegistered;
@@ -94,6 +126,20 @@ namespace Vemo.Interop
         {
             registration.Dispose();
             reports.Complete();
+            lock (displayGate)
+            {
+                if (displaysChanged != null) DdcMonitor.DisplaysChanged -= OnDisplaysChanged;
+                displaysChanged = null;
+            }
+        }
+
+        private void OnDisplaysChanged(object? sender, DisplaysChangedEventArgs args)
+        {
+            EventHandler<DisplaysChangedEventArgs>? handlers;
+            lock (displayGate) handlers = displaysChanged;
+            if (handlers == null) return;
+            if (context != null) context.Post(_ => handlers(this, args), null);
+            else handlers(this, args);  // already on a thread-pool thread
         }
 
         private int OnText(string? text)

@@ -1,6 +1,6 @@
 // The zones of Zonara_API for .NET hosts: the rectangles a host draws, the zone code at a point,
-// moving a window into a zone, the latest drop, and the reading of the callback's texts by the
-// grammar the header writes down.
+// moving a window into a zone, the latest drop, the displays' ids and the zone memory, and the
+// reading of the callback's texts by the grammar the header writes down.
 #nullable enable
 using System;
 using System.Collections.Generic;
@@ -125,6 +125,21 @@ namespace Vemo.Interop
         }
     }
 
+    /// <summary>Where the library last put a window (<see cref="ZonaraZones.GetWindowZone"/>).</summary>
+    public readonly struct WindowZone
+    {
+        /// <summary>The slot whose zone holds the window.</summary>
+        public int Slot { get; }
+        /// <summary>The zone, 1..4.</summary>
+        public int Zone { get; }
+
+        internal WindowZone(int slot, int zone)
+        {
+            Slot = slot;
+            Zone = zone;
+        }
+    }
+
     /// <summary>The zone calls of Zonara_API.dll with .NET types. Slots are 0..9 and zones 1..4;
     /// other values throw <see cref="ArgumentOutOfRangeException"/> and reach no library.</summary>
     public static class ZonaraZones
@@ -132,6 +147,7 @@ namespace Vemo.Interop
         private const int SlotMax = 9;
         private const int ZoneMax = 4;
         private const int CodeUnits = 8;  // a zone code has at most 4 units and the NUL
+        private const int DisplayIdUnits = 128;  // an id has at most 127 units and the NUL
 
         private static int CheckRange(string name, int value, int min, int max)
         {
@@ -174,6 +190,43 @@ namespace Vemo.Interop
             CheckRange("zone", zone, 1, ZoneMax);
             return ZonaraApi.Zonara_MoveWindowToZone(window, slot, zone) == 1;
         }
+
+        /// <summary>The id of the monitor behind the attached display <paramref name="deviceName"/>
+        /// (exact case), which stays the same when the display is renumbered, replugged into the
+        /// same connector or resumes from sleep (the header says what it is made of); null when
+        /// no attached display has that name, or for a moment after a display arrives, until the
+        /// platform's display configuration names it. Compare ids as whole texts.</summary>
+        public static string? GetDisplayId(string deviceName)
+        {
+            if (deviceName == null) throw new ArgumentNullException(nameof(deviceName));
+            var buffer = new char[DisplayIdUnits];
+            int length = ZonaraApi.Zonara_GetDisplayId(deviceName, buffer, buffer.Length);
+            if (length < 0)
+            {
+                buffer = new char[-length];
+                length = ZonaraApi.Zonara_GetDisplayId(deviceName, buffer, buffer.Length);
+            }
+            return length > 0 ? new string(buffer, 0, length) : null;
+        }
+
+        /// <summary>Where the library last put the window (its latest drop, move into a zone or
+        /// restore); null when its zone memory holds no such window (never placed, forgotten,
+        /// dragged elsewhere by the user, or destroyed).</summary>
+        public static WindowZone? GetWindowZone(IntPtr window)
+        {
+            if (ZonaraApi.Zonara_GetWindowZone(window, out int slot, out int zone) != 1) return null;
+            return new WindowZone(slot, zone);
+        }
+
+        /// <summary>Drops the window from the library's zone memory; true when it was held.</summary>
+        public static bool ForgetWindow(IntPtr window) => ZonaraApi.Zonara_ForgetWindow(window) == 1;
+
+        /// <summary>Puts every remembered window that still exists back on its zone's rectangle as it is
+        /// now, on the display with its display id whichever slot and device name that display has
+        /// now; returns how many it moved. A window whose display is absent or whose zone no
+        /// longer exists stays where it is, and stays remembered. Call it once displays have
+        /// settled after a change, and after a template or shift change, from the UI thread.</summary>
+        public static int RestoreWindows() => ZonaraApi.Zonara_RestoreWindows();
 
         /// <summary>Where the latest drop put a window; null when it placed nothing (or there was
         /// none since layouts were enabled). Read it after "000" has arrived.</summary>

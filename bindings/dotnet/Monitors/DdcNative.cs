@@ -117,7 +117,8 @@ namespace Vemo.Interop.Monitors
             return physicalCount != null && physicalCount(monitor, out uint count) ? (int)count : 0;
         }
 
-        /// <summary>The desktop's displays in the platform's order, each with its physical-monitor count.</summary>
+        /// <summary>The desktop's displays in the platform's order, each with its physical-monitor count
+        /// and its display id (Zonara_API's: no DDC/CI exchange either).</summary>
         public static List<DisplayInfo> Displays()
         {
             var handles = new List<IntPtr>();
@@ -134,7 +135,8 @@ namespace Vemo.Interop.Monitors
                 var info = new MonitorInfoEx { Size = Marshal.SizeOf<MonitorInfoEx>() };
                 if (!GetMonitorInfo(handle, ref info)) continue;
                 displays.Add(new DisplayInfo(info.Device, info.Monitor.Left, info.Monitor.Top, info.Monitor.Right,
-                                             info.Monitor.Bottom, (info.Flags & 1) != 0, PhysicalCount(handle)));
+                                             info.Monitor.Bottom, (info.Flags & 1) != 0, PhysicalCount(handle),
+                                             ZonaraZones.GetDisplayId(info.Device)));
             }
             return displays;
         }

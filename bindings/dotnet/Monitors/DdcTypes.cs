@@ -66,8 +66,10 @@ namespace Vemo.Interop.Monitors
     /// <summary>One display of the desktop.</summary>
     public sealed class DisplayInfo : IEquatable<DisplayInfo>
     {
-        internal DisplayInfo(string deviceName, int left, int top, int right, int bottom, bool primary, int physicalMonitors)
+        internal DisplayInfo(string deviceName, int left, int top, int right, int bottom, bool primary, int physicalMonitors,
+                             string? displayId)
         {
+            DisplayId = displayId;
             DeviceName = deviceName;
             Left = left;
             Top = top;
@@ -91,11 +93,17 @@ namespace Vemo.Interop.Monitors
         public bool IsPrimary { get; }
         /// <summary>Physical monitors behind the display; 0 when it has no DDC/CI monitor.</summary>
         public int PhysicalMonitorCount { get; }
+        /// <summary>The id of the monitor behind the display, as <see cref="ZonaraZones.GetDisplayId"/>
+        /// gives it: the same after a renumbering, a replug into the same connector or a resume,
+        /// so a layout host keys its slots by it. Null while the platform does not name it (for a
+        /// moment after the display arrives: a later change gives it).</summary>
+        public string? DisplayId { get; }
 
         /// <inheritdoc/>
         public bool Equals(DisplayInfo? other) =>
             other != null && DeviceName == other.DeviceName && Left == other.Left && Top == other.Top && Right == other.Right &&
-            Bottom == other.Bottom && IsPrimary == other.IsPrimary && PhysicalMonitorCount == other.PhysicalMonitorCount;
+            Bottom == other.Bottom && IsPrimary == other.IsPrimary && PhysicalMonitorCount == other.PhysicalMonitorCount &&
+            DisplayId == other.DisplayId;
         /// <inheritdoc/>
         public override bool Equals(object? obj) => Equals(obj as DisplayInfo);
         /// <inheritdoc/>

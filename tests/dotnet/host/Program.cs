@@ -15,6 +15,7 @@ if (args.Length > 0 && args[0] == "monitors")
     MonitorConventionChecks.Run();
     SessionTableChecks.Run();
     MonitorBench.Run();
+    LayoutMemoryChecks.Run();
 }
 else
 {
