@@ -403,7 +403,7 @@ def settings_header(d):
 def setting_exports(d):
     lines = [banner("//"),
              "// The setting exports of Dimora_API: each a call of the generic operation with its row.\n",
-             '#include "dimora_api.h"\n#include "monitor/settings_table.h"\n\n', "// clang-format off\n",
+             '#include "dimora_api.h"\n#include "monitor/vcp_settings_table.h"\n\n', "// clang-format off\n",
              'extern "C" {\n']
     for s in d.settings:
         row = f"dimora::kSetting{camel(s.name)}"
@@ -826,7 +826,7 @@ def outputs(d):
         files[DEF_FILES[library]] = def_file(d, library)
     files["src/layout/zonara_api_check.cpp"] = header_check(d, "Zonara_API", "zonara_api.h", "ZONARA")
     files["src/monitor/dimora_api_check.cpp"] = header_check(d, "Dimora_API", "dimora_api.h", "DIMORA")
-    files["src/monitor/settings_table.h"] = settings_header(d)
+    files["src/monitor/vcp_settings_table.h"] = settings_header(d)
     files["src/monitor/setting_exports.cpp"] = setting_exports(d)
     files["tools/dimora/settings_table.h"] = dimora_table(d)
     files["bindings/node/lib/settings.js"] = node_settings(d)

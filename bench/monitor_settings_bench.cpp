@@ -8,9 +8,9 @@
 
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
-#include "monitor/settings_table.h"
 #include "monitor/testing/monitor_testing.h"
 #include "monitor/vcp_settings.h"
+#include "monitor/vcp_settings_table.h"
 #include "sim/sim.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "monitor/app_list.h"
 #include "monitor/monitor_context.h"
 #include "monitor/monitor_lock.h"
-#include "monitor/settings_table.h"
 #include "monitor/vcp_settings.h"
+#include "monitor/vcp_settings_table.h"
 #include "text.h"
 
 namespace dimora {

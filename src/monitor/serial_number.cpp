@@ -5,8 +5,8 @@
 #include "dimora_api.h"
 #include "monitor/monitor_context.h"
 #include "monitor/monitor_lock.h"
-#include "monitor/settings_table.h"
 #include "monitor/vcp_settings.h"
+#include "monitor/vcp_settings_table.h"
 #include "platform.h"
 
 namespace dimora {

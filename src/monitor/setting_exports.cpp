@@ -1,7 +1,7 @@
 // Generated from api/api.json by api/generate.py; do not edit.
 // The setting exports of Dimora_API: each a call of the generic operation with its row.
 #include "dimora_api.h"
-#include "monitor/settings_table.h"
+#include "monitor/vcp_settings_table.h"
 
 // clang-format off
 extern "C" {

@@ -1,6 +1,6 @@
 // The generic operations behind the setting exports (setting_exports.cpp, one line per export over
-// the rows of settings_table.h): high-level set and get, single-code set and get, the vendor page
-// protocol; and the pass-through of any VCP code.
+// the rows of vcp_settings_table.h): high-level set and get, single-code set and get, the vendor
+// page protocol; and the pass-through of any VCP code.
 #include "monitor/vcp_settings.h"
 
 #include "dimora_api.h"

@@ -9,7 +9,7 @@
 
 namespace dimora {
 
-// The codes and page items of the settings are the rows of settings_table.h.
+// The codes and page items of the settings are the rows of vcp_settings_table.h.
 
 // Select delay of the vendor page protocol: after a page item is written to its selector, the
 // monitor needs this long before its data code answers for the new item. The value belongs to the

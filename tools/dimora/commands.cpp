@@ -13,13 +13,13 @@
 #include "common/paths.h"
 #include "displays.h"
 #include "dxva2_probe.h"
+#include "formatting.h"
 #include "list_command.h"
 #include "monitor_commands.h"
 #include "profile_commands.h"
 #include "profile_files.h"
 #include "result.h"
 #include "setting_commands.h"
-#include "text.h"
 
 namespace dimora {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "common/text.h"
+#include "common/utf8.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "dimora_api.h"
-#include "text.h"
+#include "formatting.h"
 
 namespace dimora {
 namespace {

@@ -5,7 +5,7 @@
 #include "dimora_api.h"
 #include "displays.h"
 #include "dxva2_probe.h"
-#include "text.h"
+#include "formatting.h"
 
 namespace dimora {
 

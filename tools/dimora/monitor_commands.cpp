@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "dimora_api.h"
+#include "formatting.h"
 #include "library_monitor.h"
-#include "text.h"
 
 namespace dimora {
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "formatting.h"
 #include "library_monitor.h"
 #include "profile_files.h"
-#include "text.h"
 
 namespace dimora {
 namespace {

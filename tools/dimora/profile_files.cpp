@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "common/files.h"
+#include "formatting.h"
 #include "profile.h"
-#include "text.h"
 
 namespace dimora {
 

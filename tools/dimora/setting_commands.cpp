@@ -5,9 +5,9 @@
 #include <string>
 
 #include "dimora_api.h"
+#include "formatting.h"
 #include "library_monitor.h"
 #include "setting_access.h"
-#include "text.h"
 
 namespace dimora {
 

@@ -6,7 +6,7 @@
 
 #include "app_windows.h"
 #include "common/files.h"
-#include "common/text.h"
+#include "common/utf8.h"
 #include "host_state.h"
 #include "log.h"
 #include "new_windows.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "common/text.h"
+#include "common/utf8.h"
 #include "host_state.h"
 #include "status_window.h"
 

@@ -43,7 +43,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/text.h"
+#include "common/utf8.h"
 #include "display_tracking.h"
 #include "host_state.h"
 #include "library_messages.h"

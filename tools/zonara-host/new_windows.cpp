@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_windows.h"
-#include "common/text.h"
+#include "common/utf8.h"
 #include "host_state.h"
 #include "log.h"
 #include "zonara_api.h"

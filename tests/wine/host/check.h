@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/text.h"
+#include "common/utf8.h"
 
 namespace wine_host {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "check.h"
-#include "desktop.h"
 #include "dimora_api.h"
+#include "display_setups.h"
 #include "fake_dxva2_api.h"
 #include "library.h"
 

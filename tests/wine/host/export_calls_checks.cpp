@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "check.h"
-#include "desktop.h"
 #include "dimora_session.h"
+#include "display_setups.h"
 #include "library.h"
 #include "setting_rows.h"
 #include "zonara_api.h"

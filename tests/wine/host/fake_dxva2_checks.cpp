@@ -7,7 +7,7 @@
 #include <string>
 
 #include "check.h"
-#include "desktop.h"
+#include "display_setups.h"
 #include "fake_dxva2_api.h"
 #include "library.h"
 

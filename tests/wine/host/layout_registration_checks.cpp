@@ -11,7 +11,7 @@
 
 #include "check.h"
 #include "def_exports.h"
-#include "desktop.h"
+#include "display_setups.h"
 #include "library.h"
 
 namespace wine_host {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check.h"
-#include "desktop.h"
+#include "display_setups.h"
 #include "fake_dxva2_api.h"
 #include "library.h"
 

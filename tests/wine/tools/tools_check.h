@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/paths.h"
-#include "common/text.h"
+#include "common/utf8.h"
 #include "support/child_process.h"
 
 namespace tools_check {

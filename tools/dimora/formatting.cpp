@@ -1,4 +1,4 @@
-#include "text.h"
+#include "formatting.h"
 
 #include <cstdio>
 

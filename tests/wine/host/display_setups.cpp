@@ -1,5 +1,5 @@
 // Monitor enumeration and the display setups of the driver script.
-#include "desktop.h"
+#include "display_setups.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/text.h"
+#include "common/utf8.h"
 
 namespace dimora {
 
