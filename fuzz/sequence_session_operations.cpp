@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "monitor/monitor_context.h"
-#include "monitor/settings_table.h"
+#include "monitor/vcp_settings_table.h"
 #include "sequence_apis.h"
 #include "sequence_faults.h"
 #include "sequence_input.h"

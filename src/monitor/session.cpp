@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/settings_table.h"
+#include "monitor/vcp_settings_table.h"
 #include "text.h"
 
 namespace dimora {

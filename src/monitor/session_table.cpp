@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "monitor/settings_table.h"
+#include "monitor/vcp_settings_table.h"
 #include "platform.h"
 #include "text.h"
 

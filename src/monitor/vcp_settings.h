@@ -35,7 +35,7 @@ struct Setting {
   uint32_t gain_type;             // MC_GAIN_TYPE of a gain setting
 };
 
-// A setting under its readable name (the rows of kNamedSettings in settings_table.h).
+// A setting under its readable name (the rows of kNamedSettings in vcp_settings_table.h).
 struct NamedSetting {
   const char16_t* name;
   const Setting* setting;
