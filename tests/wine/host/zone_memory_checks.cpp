@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "check.h"
-#include "desktop.h"
+#include "display_setups.h"
 #include "library.h"
 #include "support/handshake_child.h"
 #include "support/xrandr_request.h"

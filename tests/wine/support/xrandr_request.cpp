@@ -7,7 +7,7 @@
 
 #include "common/owners.h"
 #include "common/paths.h"
-#include "common/text.h"
+#include "common/utf8.h"
 
 namespace wintools {
 namespace {
