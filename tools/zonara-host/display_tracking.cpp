@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/files.h"
-#include "common/text.h"
+#include "common/utf8.h"
 #include "display_slots.h"
 #include "host_state.h"
 #include "log.h"
