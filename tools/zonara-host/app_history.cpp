@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
+
+#include "json_document.h"
 
 namespace zonara_host {
 namespace {
 
-constexpr char kFormat[] = "zonara-host-history";
-constexpr int kVersion = 1;
+constexpr DocumentFrame kFrame{"zonara-host-history", 1, "apps", kHistoryFileLimit,
+                               "larger than 1 MiB"};
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -26,18 +29,10 @@ bool AppHistory::Load(std::string_view text, std::string* error) {
     if (error != nullptr) *error = std::move(why);
     return false;
   };
-  if (text.size() > kHistoryFileLimit) return fail("larger than 1 MiB");
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return fail("not valid JSON");
-  if (!doc.is_object()) return fail("not a JSON object");
-  const auto format = doc.find("format");
-  if (format == doc.end() || !format->is_string() || *format != kFormat)
-    return fail(std::string("\"format\" is not \"") + kFormat + "\"");
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() || *version != kVersion)
-    return fail("\"version\" is not 1");
-  const auto apps = doc.find("apps");
-  if (apps == doc.end() || !apps->is_array()) return fail("\"apps\" is not a list");
+  nlohmann::json doc;
+  std::string why;
+  const nlohmann::json* apps = ReadDocument(text, kFrame, &doc, &why);
+  if (apps == nullptr) return fail(why);
   for (std::size_t i = 0; i < apps->size(); ++i) {
     const nlohmann::json& app = (*apps)[i];
     const std::string where = "apps[" + std::to_string(i) + "]";
@@ -60,8 +55,7 @@ std::string AppHistory::Serialize() const {
   nlohmann::json apps = nlohmann::json::array();
   for (const AppZone& e : entries_)
     apps.push_back({{"exe", e.exe}, {"slot", e.slot}, {"zone", e.zone}});
-  const nlohmann::json doc = {{"format", kFormat}, {"version", kVersion}, {"apps", apps}};
-  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return WriteDocument(kFrame, std::move(apps));
 }
 
 void AppHistory::Remember(std::string_view exe, int slot, int zone) {

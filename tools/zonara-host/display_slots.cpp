@@ -3,14 +3,16 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
+#include "json_document.h"
 #include "options.h"
 
 namespace zonara_host {
 namespace {
 
-constexpr char kFormat[] = "zonara-host-displays";
-constexpr int kVersion = 1;
+constexpr DocumentFrame kFrame{"zonara-host-displays", 1, "displays", kDisplaySlotsFileLimit,
+                               "larger than 64 KiB"};
 
 }  // namespace
 
@@ -21,18 +23,10 @@ bool DisplaySlots::Load(std::string_view text, std::string* error) {
     if (error != nullptr) *error = std::move(why);
     return false;
   };
-  if (text.size() > kDisplaySlotsFileLimit) return fail("larger than 64 KiB");
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return fail("not valid JSON");
-  if (!doc.is_object()) return fail("not a JSON object");
-  const auto format = doc.find("format");
-  if (format == doc.end() || !format->is_string() || *format != kFormat)
-    return fail(std::string("\"format\" is not \"") + kFormat + "\"");
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() || *version != kVersion)
-    return fail("\"version\" is not 1");
-  const auto displays = doc.find("displays");
-  if (displays == doc.end() || !displays->is_array()) return fail("\"displays\" is not a list");
+  nlohmann::json doc;
+  std::string why;
+  const nlohmann::json* displays = ReadDocument(text, kFrame, &doc, &why);
+  if (displays == nullptr) return fail(why);
   for (std::size_t i = 0; i < displays->size(); ++i) {
     const nlohmann::json& d = (*displays)[i];
     const std::string where = "displays[" + std::to_string(i) + "]";
@@ -55,8 +49,7 @@ bool DisplaySlots::Load(std::string_view text, std::string* error) {
 std::string DisplaySlots::Serialize() const {
   nlohmann::json displays = nlohmann::json::array();
   for (const KnownDisplay& k : known_) displays.push_back({{"id", k.id}, {"slot", k.slot}});
-  const nlohmann::json doc = {{"format", kFormat}, {"version", kVersion}, {"displays", displays}};
-  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return WriteDocument(kFrame, std::move(displays));
 }
 
 bool DisplaySlots::Assign(const std::vector<std::string>& ids, std::vector<int>* slots) {
