@@ -253,15 +253,28 @@ void Text(Input& in) {
     Fail("a text that did not fit: length %d, capacity %d", length, capacity);
 }
 
-// A display detached and attached again under the same name.
+// A display detached, or attached again. It comes back under the first display name no other
+// display has: its own, unless the displays were renumbered while it was away (device names are
+// unique on the platform, and a session follows its name).
 void DisplayGone(Input& in) {
   const uint32_t display = in.Below(3);
   Trace("display %u detached or back", display);
   sim::With([&](sim::Desktop& d) {
+    const std::u16string gone = u"\\\\.\\GONE";
     std::u16string& name = d.monitors.at(display).device;
-    const std::u16string attached =
-        u"\\\\.\\DISPLAY" + std::u16string(1, u'1' + static_cast<char16_t>(display));
-    name = name == attached ? u"\\\\.\\GONE" : attached;
+    if (name != gone) {
+      name = gone;
+      return;
+    }
+    for (char16_t n = u'1'; n <= u'9'; ++n) {
+      const std::u16string candidate = u"\\\\.\\DISPLAY" + std::u16string(1, n);
+      bool taken = false;
+      for (const sim::SimMonitor& m : d.monitors) taken = taken || m.device == candidate;
+      if (!taken) {
+        name = candidate;
+        return;
+      }
+    }
   });
 }
 
