@@ -117,6 +117,19 @@ namespace Vemo.Interop.Monitors
             return physicalCount != null && physicalCount(monitor, out uint count) ? (int)count : 0;
         }
 
+        // A host that deployed Dimora_API.dll alone still gets its display list, without ids.
+        private static string? DisplayId(string device)
+        {
+            try
+            {
+                return ZonaraZones.GetDisplayId(device);
+            }
+            catch (Exception e) when (e is DllNotFoundException || e is EntryPointNotFoundException)
+            {
+                return null;
+            }
+        }
+
         /// <summary>The desktop's displays in the platform's order, each with its physical-monitor count
         /// and its display id (Zonara_API's: no DDC/CI exchange either).</summary>
         public static List<DisplayInfo> Displays()
@@ -136,7 +149,7 @@ namespace Vemo.Interop.Monitors
                 if (!GetMonitorInfo(handle, ref info)) continue;
                 displays.Add(new DisplayInfo(info.Device, info.Monitor.Left, info.Monitor.Top, info.Monitor.Right,
                                              info.Monitor.Bottom, (info.Flags & 1) != 0, PhysicalCount(handle),
-                                             ZonaraZones.GetDisplayId(info.Device)));
+                                             DisplayId(info.Device)));
             }
             return displays;
         }
