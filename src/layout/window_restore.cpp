@@ -5,6 +5,7 @@
 // is committed afterwards, for windows that were not placed anew in between.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "layout/display_id.h"
 #include "layout/drop_placement.h"
@@ -37,6 +38,14 @@ struct Work {
   Outcome outcome;
 };
 
+// Room for the windows of one restore, left uninitialised: a restore fills only the rows it uses,
+// and clearing all of them would cost more than the restore's own work.
+union WorkRow {
+  WorkRow() {}
+  Work work;
+};
+using WorkRows = WorkRow[kRememberedWindows];
+
 plat::Rect RectOf(const DropBox& b) {
   const auto add = [](int32_t a, int32_t d) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(d));
@@ -46,7 +55,7 @@ plat::Rect RectOf(const DropBox& b) {
 
 // The windows to look at: those whose display is attached and registered under a slot whose zone
 // still exists with an area. Returns how many.
-int32_t CollectLocked(ZoneMemory& m, const DisplayIds& ids, Work (&work)[kRememberedWindows]) {
+int32_t CollectLocked(ZoneMemory& m, const DisplayIds& ids, WorkRows& rows) {
   // Which slot stands for each known display now: the slot registered with it whose device name
   // still belongs to it (a slot registered before a renumbering names another display, or none).
   int16_t slot_of[ZoneMemory::kKnownDisplays];
@@ -66,6 +75,9 @@ int32_t CollectLocked(ZoneMemory& m, const DisplayIds& ids, Work (&work)[kRememb
   // Each slot's geometry read once, so that all its windows see the same template and shifts.
   SlotGeometry geometry[kSlotCount];
   bool read[kSlotCount] = {};
+  // Each zone's rectangle computed once: many windows share a zone.
+  DropBox boxes[kSlotCount][kCustomRectCount + 1];
+  int8_t box_state[kSlotCount][kCustomRectCount + 1] = {};  // 0 not yet, 1 usable, -1 none
   int32_t n = 0;
   for (int32_t i = 0; i < m.count; ++i) {
     const RememberedWindow& w = m.windows[i];
@@ -76,11 +88,14 @@ int32_t CollectLocked(ZoneMemory& m, const DisplayIds& ids, Work (&work)[kRememb
       read[slot] = true;
     }
     const SlotGeometry& g = geometry[slot];
-    DropBox box;
     if (w.zone < 1 || w.zone > ZoneCount(g.template_id)) continue;  // the zone is gone
-    if (!DropRect(g, custom, w.zone, &box) || box.width <= 0 || box.height <= 0) continue;
-    work[n++] = {w.window, i,           w.stamp,  slot,     g.template_id,
-                 box,      RectOf(box), w.target, w.landed, Outcome::kKept};
+    int8_t& state = box_state[slot][w.zone];
+    DropBox& box = boxes[slot][w.zone];
+    if (state == 0)
+      state = DropRect(g, custom, w.zone, &box) && box.width > 0 && box.height > 0 ? 1 : -1;
+    if (state < 0) continue;  // no area
+    std::construct_at(&rows[n++].work, Work{w.window, i, w.stamp, slot, g.template_id, box,
+                                            RectOf(box), w.target, w.landed, Outcome::kKept});
   }
   return n;
 }
@@ -136,20 +151,20 @@ extern "C" int32_t ZONARA_CALL Zonara_RestoreWindows(void) noexcept {
   }
   DisplayIds ids;
   if (!ReadDisplayIds(&ids)) return 0;  // no display can be told: everything stays
-  Work work[kRememberedWindows];
+  WorkRows rows;
   int32_t n;
   {
     MemoryLock lock;
-    n = CollectLocked(m, ids, work);
+    n = CollectLocked(m, ids, rows);
   }
   int32_t moved = 0;
   for (int32_t i = 0; i < n; ++i) {
-    Visit(work[i]);
-    if (work[i].outcome == Outcome::kPlaced) ++moved;
+    Visit(rows[i].work);
+    if (rows[i].work.outcome == Outcome::kPlaced) ++moved;
   }
   MemoryLock lock;
   // Last collected first: a removal moves the table's last window into the hole, and that one
   // has been committed already.
-  for (int32_t i = n - 1; i >= 0; --i) CommitLocked(m, work[i]);
+  for (int32_t i = n - 1; i >= 0; --i) CommitLocked(m, rows[i].work);
   return moved;
 }

@@ -18,17 +18,72 @@ ZoneMemory& TheZoneMemory() {
 MemoryLock::MemoryLock() { plat::AcquireSRWLockExclusive(&TheZoneMemory().lock); }
 MemoryLock::~MemoryLock() { plat::ReleaseSRWLockExclusive(&TheZoneMemory().lock); }
 
-int32_t ZoneMemory::Find(plat::Window window) const {
-  for (int32_t i = 0; i < count; ++i) {
-    if (windows[i].window == window) return i;
+namespace {
+
+constexpr int32_t kIndexMask = ZoneMemory::kIndexSlots - 1;
+
+int32_t Home(plat::Window window) {
+  // Window handles differ mostly in their low bits; the multiply spreads them over the index.
+  const auto v = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+  return static_cast<int32_t>(((v * 0x9E3779B1u) >> 16) & kIndexMask);
+}
+
+}  // namespace
+
+ZoneMemory::ZoneMemory() { std::fill(std::begin(index), std::end(index), int16_t{-1}); }
+
+int32_t ZoneMemory::Slot(plat::Window window) const {
+  for (int32_t p = Home(window); index[p] >= 0; p = (p + 1) & kIndexMask) {
+    if (windows[index[p]].window == window) return p;
   }
   return -1;
 }
 
-void ZoneMemory::Remove(int32_t index) {
-  Release(windows[index].display);
-  windows[index] = windows[--count];
-  windows[count] = RememberedWindow{};
+int32_t ZoneMemory::Find(plat::Window window) const {
+  const int32_t p = Slot(window);
+  return p < 0 ? -1 : index[p];
+}
+
+int32_t ZoneMemory::Add(plat::Window window) {
+  const int32_t i = count++;
+  windows[i] = RememberedWindow{};
+  windows[i].window = window;
+  int32_t p = Home(window);
+  while (index[p] >= 0) p = (p + 1) & kIndexMask;
+  index[p] = static_cast<int16_t>(i);
+  return i;
+}
+
+void ZoneMemory::Remove(int32_t i) {
+  Release(windows[i].display);
+  // Out of the index, closing the gap: each later entry of the probe run whose home does not lie
+  // cyclically in (gap, entry] moves back into the gap.
+  int32_t gap = Slot(windows[i].window);
+  index[gap] = -1;
+  for (int32_t q = (gap + 1) & kIndexMask; index[q] >= 0; q = (q + 1) & kIndexMask) {
+    const int32_t home = Home(windows[index[q]].window);
+    const bool stays = gap <= q ? (gap < home && home <= q) : (gap < home || home <= q);
+    if (stays) continue;
+    index[gap] = index[q];
+    index[q] = -1;
+    gap = q;
+  }
+  // The last row fills the hole.
+  const int32_t last = --count;
+  if (i != last) {
+    windows[i] = windows[last];
+    index[Slot(windows[i].window)] = static_cast<int16_t>(i);
+  }
+  windows[last] = RememberedWindow{};
+}
+
+void ZoneMemory::Clear() {
+  count = 0;
+  next_stamp = 1;
+  std::fill(std::begin(windows), std::end(windows), RememberedWindow{});
+  std::fill(std::begin(index), std::end(index), int16_t{-1});
+  for (KnownDisplay& d : displays) d = KnownDisplay{};
+  for (SlotDisplay& s : slots) s = SlotDisplay{};
 }
 
 void ZoneMemory::Release(int32_t display) {
@@ -103,7 +158,7 @@ void RememberPlacement(plat::Window window, int32_t slot, int32_t zone, const Dr
       }
       m.Remove(oldest);
     }
-    i = m.count++;
+    i = m.Add(window);
   } else {
     m.Release(m.windows[i].display);
   }
@@ -156,13 +211,8 @@ bool ForgetRemembered(plat::Window window) {
 }
 
 void ResetZoneMemory() {
-  ZoneMemory& m = TheZoneMemory();
   MemoryLock lock;
-  m.count = 0;
-  m.next_stamp = 1;
-  std::fill(std::begin(m.windows), std::end(m.windows), RememberedWindow{});
-  for (KnownDisplay& d : m.displays) d = KnownDisplay{};
-  for (SlotDisplay& s : m.slots) s = SlotDisplay{};
+  TheZoneMemory().Clear();
 }
 
 }  // namespace zonara

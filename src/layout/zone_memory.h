@@ -44,21 +44,33 @@ struct SlotDisplay {
 struct ZoneMemory {
   // Every window and every slot may name another display, so a row is always free.
   static constexpr int32_t kKnownDisplays = kRememberedWindows + kSlotCount + 1;
+  // The hash index over `windows`: twice the bound, a power of two, so that a look-up at a drop
+  // or a move end probes a slot or two instead of scanning the table.
+  static constexpr int32_t kIndexSlots = 2 * kRememberedWindows;
+  static_assert((kIndexSlots & (kIndexSlots - 1)) == 0);
+
+  ZoneMemory();
 
   plat::LockWord lock;
   // Guarded by `lock`.
   int32_t count = 0;  // windows[0..count) are held, in no particular order
   uint64_t next_stamp = 1;
   RememberedWindow windows[kRememberedWindows];
+  int16_t index[kIndexSlots];  // positions in `windows` by the window's hash (linear probing); -1
   KnownDisplay displays[kKnownDisplays];
   SlotDisplay slots[kSlotCount];
 
   // With `lock` held.
   int32_t Find(plat::Window window) const;  // index in windows, or -1
+  int32_t Add(plat::Window window);         // a new row for a window not held; count < bound
   void Remove(int32_t index);
+  void Clear();
   void Release(int32_t display);
   int32_t Intern(std::u16string_view id);  // references it once more
   std::u16string_view IdText(int32_t display) const;
+
+ private:
+  int32_t Slot(plat::Window window) const;  // its slot in `index`, or -1
 };
 
 ZoneMemory& TheZoneMemory();

@@ -4,6 +4,7 @@
 #include "layout/zone_memory.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -321,6 +322,39 @@ TEST_F(Memory, TheMemoryHoldsTheLatest256Placements) {
   ASSERT_EQ(Zonara_MoveWindowToZone(windows_[0], 2, 1), 1);
   EXPECT_EQ(WindowZone(more[0]), (Held{1, 1, 1}));
   EXPECT_EQ(WindowZone(more[1]).result, 0);
+}
+
+// Windows placed, forgotten and evicted in a long mixed run: the memory answers for every window
+// as a plain map of the same operations does (the table's index is rebuilt by every removal).
+TEST_F(Memory, LongRunsOfPlacementsAndForgettingAgreeWithAPlainMap) {
+  std::vector<plat::Window> windows;
+  for (int i = 0; i < 600; ++i) windows.push_back(sim::AddWindow(9, {0, 0, 10, 10}));
+  std::map<plat::Window, std::pair<int32_t, uint64_t>> expected;  // zone, placement order
+  uint64_t order = 0;
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 600; };
+  for (plat::Window w : windows_) Zonara_ForgetWindow(w);
+  for (int step = 0; step < 5000; ++step) {
+    const plat::Window w = windows[next()];
+    if (step % 3 == 0) {
+      EXPECT_EQ(Zonara_ForgetWindow(w), expected.erase(w) ? 1 : 0) << "step " << step;
+      continue;
+    }
+    const int32_t zone = 1 + static_cast<int32_t>(step % 4);
+    ASSERT_EQ(Zonara_MoveWindowToZone(w, 0, zone), 1);
+    expected[w] = {zone, ++order};
+    if (expected.size() > static_cast<size_t>(zonara::kRememberedWindows)) {
+      auto oldest = expected.begin();
+      for (auto it = expected.begin(); it != expected.end(); ++it)
+        if (it->second.second < oldest->second.second) oldest = it;
+      expected.erase(oldest);
+    }
+  }
+  for (plat::Window w : windows) {
+    const auto it = expected.find(w);
+    EXPECT_EQ(WindowZone(w),
+              it == expected.end() ? (Held{0, -1, -1}) : (Held{1, 0, it->second.first}));
+  }
 }
 
 TEST_F(Memory, ADestroyedWindowIsForgottenByTheRestore) {
