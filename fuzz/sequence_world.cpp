@@ -189,15 +189,22 @@ void Capabilities(Input& in) {
   m.capabilities_unterminated = (b & 0x80) != 0;
 }
 
-// The displays change under the library: the first two swap their device names (renumbered, each
-// monitor keeping its device path), or one display drops out of the display configuration or
-// comes back into it (the configuration lags behind the monitor list).
+// The displays change under the layout library: the monitors behind DISPLAY1 and DISPLAY2 change
+// places (renumbered: each name now stands for the other's monitor), or one display drops out of
+// the display configuration or comes back into it (the configuration lags behind the monitor
+// list).
 void Displays(Input& in) {
   const uint8_t b = in.Byte();
   auto& monitors = sim::Unlocked().monitors;
   if (b % 2 == 0) {
     Trace("DISPLAY1 and DISPLAY2 renumbered");
-    std::swap(monitors[0].device, monitors[1].device);
+    // What names the monitors moves, the device names and everything the monitor library binds
+    // by stay: only the layout library tells displays apart by their ids.
+    sim::SimMonitor& a = monitors[0];
+    sim::SimMonitor& b = monitors[1];
+    std::swap(a.device_path, b.device_path);
+    std::swap(a.source_id, b.source_id);
+    std::swap(a.target_id, b.target_id);
   } else {
     const size_t index = (b / 2) % monitors.size();
     sim::SimMonitor& m = monitors[index];
