@@ -38,8 +38,7 @@ struct Setting {
   std::string_view summary;
 };
 
-// All settings, in table order (settings.cpp); setting_access.cpp keeps their function pointers
-// in the same order.
+// All settings, in table order (settings.cpp).
 std::span<const Setting> Settings();
 // The setting of that exact name, or null.
 const Setting* FindSetting(std::string_view name);

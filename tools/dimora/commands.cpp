@@ -11,6 +11,7 @@
 
 #include "cli.h"
 #include "common/paths.h"
+#include "dimora_api.h"
 #include "displays.h"
 #include "dxva2_probe.h"
 #include "formatting.h"
@@ -26,7 +27,7 @@ namespace {
 
 using cli::Invocation;
 
-// One command on one display: the profile first (no monitor traffic), then the binding.
+// One command on one display: the profile first (no monitor traffic), then the session.
 Result RunOn(const Display& display, const Invocation& inv) {
   std::wstring path;
   if (inv.command == cli::Command::Save || inv.command == cli::Command::Load) {
@@ -39,7 +40,7 @@ Result RunOn(const Display& display, const Invocation& inv) {
     if (!loaded.profile) return loaded.failure;
   }
   if (inv.select_physical) {
-    // The library would bind the first monitor for an index past the last: say so instead.
+    // The session would refuse an index past the last: say how many there are instead.
     const int count = PhysicalMonitorCount(display.monitor);
     if (count > 0 && inv.physical_index >= static_cast<uint32_t>(count)) {
       return Failure(cli::kExitUsage,
@@ -48,14 +49,13 @@ Result RunOn(const Display& display, const Invocation& inv) {
                          std::to_string(count) + " physical monitor" + (count == 1 ? "" : "s"));
     }
   }
-  Binding binding(display.name, 0, inv.select_physical, inv.physical_index);
-  if (!binding.bound()) {
+  const CommandSession session(display.name, inv.select_physical ? inv.physical_index : 0);
+  if (session.status() != DIMORA_OK) {
     Result r = Failure(cli::kExitFailed, "no physical monitor of " + Narrow(display.name) +
                                              " could be bound over DDC/CI (try 'dimora list')");
     r.no_ddcci = true;
     return r;
   }
-  const CommandSession session(display.name, inv.select_physical ? inv.physical_index : 0);
   switch (inv.command) {
     case cli::Command::Get:
       return RunGet(display, *inv.setting);
@@ -65,8 +65,16 @@ Result RunOn(const Display& display, const Invocation& inv) {
       return RunVcp(inv);
     case cli::Command::Caps:
       return RunCaps(display);
-    case cli::Command::Serial:
+    case cli::Command::Serial: {
+      const Binding binding(display.name, inv.select_physical, inv.physical_index);
+      if (!binding.bound()) {
+        Result r = Failure(cli::kExitFailed, "no physical monitor of " + Narrow(display.name) +
+                                                 " could be bound over DDC/CI (try 'dimora list')");
+        r.no_ddcci = true;
+        return r;
+      }
       return RunSerial(display, inv);
+    }
     case cli::Command::Save:
       return RunSave(display, inv, path);
     case cli::Command::Load:

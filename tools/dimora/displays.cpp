@@ -59,8 +59,8 @@ std::wstring ShortName(const std::wstring& device) {
   return name.empty() ? L"display" : name;
 }
 
-Binding::Binding(const std::wstring& device, int32_t index, bool select, uint32_t physical)
-    : bound_(init_MCCS(index, device.c_str(), select ? 1 : 0, static_cast<int32_t>(physical))) {}
+Binding::Binding(const std::wstring& device, bool select, uint32_t physical)
+    : bound_(init_MCCS(0, device.c_str(), select ? 1 : 0, static_cast<int32_t>(physical))) {}
 
 Binding::~Binding() { FreePhysicalMonitor(); }
 
@@ -68,9 +68,9 @@ namespace {
 DimoraSession g_session = nullptr;  // one command at a time
 }  // namespace
 
-CommandSession::CommandSession(const std::wstring& device, uint32_t physical) {
-  if (Dimora_OpenSession(device.c_str(), static_cast<int32_t>(physical), &g_session) != DIMORA_OK)
-    g_session = nullptr;
+CommandSession::CommandSession(const std::wstring& device, uint32_t physical)
+    : status_(Dimora_OpenSession(device.c_str(), static_cast<int32_t>(physical), &g_session)) {
+  if (status_ != DIMORA_OK) g_session = nullptr;
 }
 
 CommandSession::~CommandSession() {

@@ -34,10 +34,12 @@ std::vector<MonitorDevice> MonitorDevices(const Display& d);
 // "DISPLAY2" of "\\.\DISPLAY2": the file name of the display's profile with --all.
 std::wstring ShortName(const std::wstring& device);
 
-// The binding of one command: init_MCCS at the start, FreePhysicalMonitor at every exit.
+// The binding of init_MCCS for `serial`, whose chunk-by-chunk run (each chunk reported, the
+// pause between chunks given by --delay) has no session call: bound at the start,
+// FreePhysicalMonitor at every exit.
 class Binding {
  public:
-  Binding(const std::wstring& device, int32_t index, bool select, uint32_t physical);
+  Binding(const std::wstring& device, bool select, uint32_t physical);
   ~Binding();
   Binding(const Binding&) = delete;
   Binding& operator=(const Binding&) = delete;
@@ -47,15 +49,19 @@ class Binding {
   bool bound_;
 };
 
-// A session on the command's physical monitor beside the binding, for what the library knows of
-// the monitor (which page items it offers); null while none could be opened.
+// The session of one command on its physical monitor: opened at the start, closed at every
+// exit. Every monitor call of the command goes through it; Current() is null while none is open.
 class CommandSession {
  public:
   CommandSession(const std::wstring& device, uint32_t physical);
   ~CommandSession();
   CommandSession(const CommandSession&) = delete;
   CommandSession& operator=(const CommandSession&) = delete;
+  int32_t status() const { return status_; }  // of Dimora_OpenSession
   static DimoraSession Current();
+
+ private:
+  int32_t status_;
 };
 
 }  // namespace dimora

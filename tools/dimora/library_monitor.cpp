@@ -2,21 +2,46 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "dimora_api.h"
-#include "setting_access.h"
+#include "formatting.h"
 
 namespace dimora {
+namespace {
 
-using cli::GetKind;
+std::wstring NameOf(const cli::Setting& s) { return std::wstring(s.name.begin(), s.name.end()); }
+
+}  // namespace
+
+int32_t SessionGet(const cli::Setting& s, profile::Reading* reading) {
+  DimoraReading r{};
+  const int32_t status = Dimora_SessionGet(CommandSession::Current(), NameOf(s).c_str(), &r);
+  if (status == DIMORA_OK) {
+    reading->minimum = r.minimum;
+    reading->current = r.current;
+    reading->maximum = r.maximum;
+  }
+  return status;
+}
+
+int32_t SessionSet(const cli::Setting& s, uint32_t value) {
+  return Dimora_SessionSet(CommandSession::Current(), NameOf(s).c_str(), value);
+}
+
+int32_t SessionIsOffered(const cli::Setting& s, bool* offered) {
+  dimora_bool answer = 0;
+  const int32_t status =
+      Dimora_SessionIsOffered(CommandSession::Current(), NameOf(s).c_str(), &answer);
+  *offered = status == DIMORA_OK && answer != 0;
+  return status;
+}
 
 Offered ReadOffered() {
-  Monitor_Get_VCP_Support_List();  // on failure its flags stay 0: the three items count as absent
-  dimora_bool od = false, refresh_rate = false;
-  Monitor_Decode_VCP_String(&od, &refresh_rate);
-  return Offered{od != 0, refresh_rate != 0, true};
+  Offered o;
+  SessionIsOffered(*cli::FindSetting("od"), &o.od);
+  SessionIsOffered(*cli::FindSetting("refresh-rate"), &o.refresh_rate);
+  return o;
 }
 
 profile::Reading LibraryMonitor::Read(const cli::Setting& s) {
@@ -25,31 +50,19 @@ profile::Reading LibraryMonitor::Read(const cli::Setting& s) {
     r.state = profile::ReadState::NotOffered;
     return r;
   }
-  // The library's session says whether the capabilities offer a gated item; its getter would
-  // answer 0 for one that is not, without traffic, which a failed read cannot be told from.
-  if (s.gated && offered_.gates) {
-    dimora_bool listed = true;
-    const std::wstring name(s.name.begin(), s.name.end());
-    if (Dimora_SessionIsOffered(CommandSession::Current(), name.c_str(), &listed) == DIMORA_OK &&
-        !listed) {
-      r.state = profile::ReadState::NotOffered;
-      return r;
-    }
-  }
-  const Access& a = AccessOf(s);
-  const bool ok = s.get == GetKind::MinCurrentMax ? a.get3(&r.minimum, &r.current, &r.maximum)
-                                                  : a.get2(&r.current, &r.maximum);
-  if (ok) {
+  const int32_t status = SessionGet(s, &r);
+  if (status == DIMORA_OK) {
     r.state = profile::ReadState::Ok;
   } else {
-    r.state = profile::ReadState::Failed;
+    r.state = status == DIMORA_E_NOT_OFFERED ? profile::ReadState::NotOffered
+                                             : profile::ReadState::Failed;
     r.minimum = r.current = r.maximum = 0;
   }
   return r;
 }
 
 bool LibraryMonitor::Write(const cli::Setting& s, uint32_t value) {
-  return AccessOf(s).set1(value);
+  return SessionSet(s, value) == DIMORA_OK;
 }
 
 Identity ReadIdentity(const Display& display, const cli::Invocation& inv) {
@@ -60,18 +73,11 @@ Identity ReadIdentity(const Display& display, const cli::Invocation& inv) {
         inv.select_physical && inv.physical_index < devices.size() ? inv.physical_index : 0;
     id.description = devices[i].description;
   }
-  std::string serial;
-  bool ok = true;
-  for (int32_t chunk = 0; chunk <= cli::kSerialLastChunk; ++chunk) {
-    uint32_t current = 0, maximum = 0;
-    // Every chunk, also after a failed one: chunk 5 ends the run.
-    ok = Monitor_Get_SN(&current, &maximum, chunk, cli::kDefaultSerialDelayMs) != 0 && ok;
-    char text[24];
-    std::snprintf(text, sizeof text, "%s%X.%X", chunk == 0 ? "" : "-",
-                  static_cast<unsigned>(current), static_cast<unsigned>(maximum));
-    serial += text;
-  }
-  if (ok) id.serial = serial;
+  // Six chunks of at most "FFFF.FFFF-": the buffer never needs more.
+  wchar_t serial[128] = {};
+  int32_t length = 0;
+  if (Dimora_SessionGetSerialNumber(CommandSession::Current(), serial, 128, &length) == DIMORA_OK)
+    id.serial = Narrow(serial);
   return id;
 }
 

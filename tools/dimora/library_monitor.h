@@ -1,7 +1,8 @@
-// The bound monitor as the profiles see it: its settings read and written through the exports of
-// Dimora_API.dll, which page items it offers, and how a profile names it.
+// The command's monitor as the profiles see it: its settings read and written through the
+// command's session of Dimora_API.dll, which page items it offers, and how a profile names it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,14 +12,13 @@
 
 namespace dimora {
 
-// The gates of the page-E0 items, as the monitor's capabilities string has them. Reading them
-// sets the library's flags for key-lock, power-key and power-indicator.
+// The two page items whose flags come from the capabilities beside the gated three.
 struct Offered {
   bool od = false;
   bool refresh_rate = false;
-  bool gates = false;  // the capabilities were read: a gated item they do not list is not offered
 };
 
+// From the session's capabilities; a monitor whose capabilities cannot be read offers neither.
 Offered ReadOffered();
 
 class LibraryMonitor final : public profile::Monitor {
@@ -31,6 +31,11 @@ class LibraryMonitor final : public profile::Monitor {
  private:
   Offered offered_;
 };
+
+// A setting of the command's session by its readable name; the status of the call.
+int32_t SessionGet(const cli::Setting& s, profile::Reading* reading);
+int32_t SessionSet(const cli::Setting& s, uint32_t value);
+int32_t SessionIsOffered(const cli::Setting& s, bool* offered);
 
 // The monitor as a profile names it: the description of its monitor device, and the serial
 // number as one run of chunks 0 to 5 reads it ("current.max" in hex per chunk).

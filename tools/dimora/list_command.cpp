@@ -1,5 +1,6 @@
 #include "list_command.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "dimora_api.h"
@@ -12,6 +13,16 @@ namespace dimora {
 Result RunList() {
   const std::vector<Display> displays = Displays();
   if (displays.empty()) return Failure(cli::kExitNoDisplay, "the desktop reports no display");
+  // Every physical monitor a session could be opened on, once for all displays.
+  std::vector<DimoraMonitorInfo> physical(16);
+  int32_t count = 0;
+  if (Dimora_EnumerateMonitors(physical.data(), static_cast<int32_t>(physical.size()), &count) ==
+      DIMORA_E_BUFFER) {
+    physical.resize(static_cast<size_t>(count));
+    Dimora_EnumerateMonitors(physical.data(), count, &count);
+  }
+  physical.resize(
+      static_cast<size_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(physical.size()))));
   Result r;
   Json list = Json::array();
   for (size_t i = 0; i < displays.size(); ++i) {
@@ -26,10 +37,7 @@ Result RunList() {
       devices_json.push_back({{"description", m.description}, {"id", m.id}});
     }
     bool bound = false;
-    {
-      Binding binding(d.name, static_cast<int32_t>(i), false, 0);
-      bound = binding.bound();
-    }
+    for (const DimoraMonitorInfo& m : physical) bound = bound || d.name == m.device_name;
     std::string why;
     if (bound) {
       text += "  DDC/CI: bound\n";

@@ -11,22 +11,27 @@
 namespace dimora {
 
 Result RunCaps(const Display& display) {
-  // Sets the key-lock, power-key and power-indicator flags that gate their getters.
-  if (!Monitor_Get_VCP_Support_List()) {
+  // The session reads the capabilities once; every item below is answered from them.
+  wchar_t unused[1];
+  int32_t length = 0;
+  const int32_t read = Dimora_SessionGetCapabilities(CommandSession::Current(), unused, 1, &length);
+  const Offered offered = ReadOffered();
+  bool any = offered.od || offered.refresh_rate;
+  for (const char* name : {"key-lock", "power-key", "power-indicator"}) {
+    bool listed = false;
+    SessionIsOffered(*cli::FindSetting(name), &listed);
+    any = any || listed;
+  }
+  if ((read != DIMORA_OK && read != DIMORA_E_BUFFER) || !any) {
+    if (read == DIMORA_E_GONE) return SessionFailed("reading the capabilities", read);
     return Failure(cli::kExitFailed,
                    "reading the capabilities of " + Narrow(display.name) +
                        " failed: the monitor did not answer, or its capabilities list no page E0");
   }
-  dimora_bool od = false, refresh_rate = false;
-  if (!Monitor_Decode_VCP_String(&od, &refresh_rate)) {
-    return Failure(cli::kExitFailed,
-                   "reading the capabilities of " + Narrow(display.name) + " a second time failed");
-  }
   Result r;
   r.text = "page E0 items of " + Narrow(display.name) + ":\n";
   Json items = Json::object();
-  // Whether the three gated items are offered comes from the library's session on the monitor.
-  LibraryMonitor monitor(Offered{true, true, true});
+  LibraryMonitor monitor(offered);
   for (const char* name : {"key-lock", "power-key", "power-indicator"}) {
     const profile::Reading now = monitor.Read(*cli::FindSetting(name));
     std::string line = "  " + std::string(name);
@@ -44,11 +49,12 @@ Result RunCaps(const Display& display) {
     }
     r.text += line + "\n";
   }
-  for (auto [name, offered] : {std::pair{"od", od}, std::pair{"refresh-rate", refresh_rate}}) {
+  for (auto [name, on] :
+       {std::pair{"od", offered.od}, std::pair{"refresh-rate", offered.refresh_rate}}) {
     std::string line = "  " + std::string(name);
     line.resize(20, ' ');
-    r.text += line + (offered ? "offered" : "not offered") + "\n";
-    items[name] = {{"offered", offered != 0}};
+    r.text += line + (on ? "offered" : "not offered") + "\n";
+    items[name] = {{"offered", on}};
   }
   r.data = {{"display", Narrow(display.name)}, {"items", items}};
   return r;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "dimora_api.h"
+
 namespace dimora {
 
 Result Failure(int status, std::string error) {
@@ -14,6 +16,25 @@ Result Failure(int status, std::string error) {
 Result ExchangeFailed(const std::string& what) {
   return Failure(cli::kExitFailed,
                  what + " failed: the monitor did not answer (DDC/CI exchange failed)");
+}
+
+Result SessionFailed(const std::string& what, int32_t status) {
+  switch (status) {
+    case DIMORA_E_NOT_OFFERED:
+      return Failure(cli::kExitFailed,
+                     what +
+                         " failed: the monitor does not offer it (see 'dimora caps'); nothing "
+                         "was sent");
+    case DIMORA_E_GONE:
+      return Failure(cli::kExitFailed, what + " failed: the monitor is no longer attached");
+    case DIMORA_E_DXVA2:
+      return Failure(cli::kExitFailed,
+                     what + " failed: dxva2.dll could not be used (not found, or a foreign copy)");
+    case DIMORA_E_ACCESS:
+      return Failure(cli::kExitUsage, what + " failed: the setting cannot be used that way");
+    default:
+      return ExchangeFailed(what);
+  }
 }
 
 void EmitError(Output& io, bool json, int status, const std::string& error, const Json& details,

@@ -7,17 +7,30 @@
 #include "dimora_api.h"
 #include "formatting.h"
 #include "library_monitor.h"
-#include "setting_access.h"
 
 namespace dimora {
+namespace {
 
 using cli::GetKind;
 using cli::SetKind;
 
+// The session refused the value as past the setting's range before writing anything; the range
+// for the message is read once more (the refusal does not carry it).
+Result OutOfRange(const std::string& name, uint32_t value, const DimoraReading* range) {
+  std::string text = name;
+  text.append(": ").append(N(value)).append(" is out of range");
+  if (range != nullptr)
+    text.append(" ").append(N(range->minimum)).append("..").append(N(range->maximum));
+  return Failure(cli::kExitUsage, text);
+}
+
+}  // namespace
+
 Result RunGet(const Display& display, const cli::Setting& s) {
-  LibraryMonitor monitor(Offered{true, true});
-  const profile::Reading now = monitor.Read(s);
-  if (now.state != profile::ReadState::Ok) return ExchangeFailed("reading " + std::string(s.name));
+  profile::Reading now;
+  if (const int32_t status = SessionGet(s, &now); status != DIMORA_OK) {
+    return SessionFailed("reading " + std::string(s.name), status);
+  }
   Result r;
   r.text = std::string(s.name) + " current=" + N(now.current) + " max=" + N(now.maximum);
   r.data = {{"display", Narrow(display.name)},
@@ -34,66 +47,78 @@ Result RunGet(const Display& display, const cli::Setting& s) {
 }
 
 Result RunSet(const cli::Setting& s, const cli::Invocation& inv) {
-  const Access& a = AccessOf(s);
   Result r;
+  const std::string name(s.name);
   if (s.set == SetKind::NoValue) {
-    if (!a.set0()) return ExchangeFailed(std::string(s.name));
-    r.text = std::string(s.name) + " done\n";
+    if (const int32_t status = SessionSet(s, 1); status != DIMORA_OK) {
+      return SessionFailed(name, status);
+    }
+    r.text = name + " done\n";
     return r;
   }
   if (!inv.relative) {
-    // A value past the monitor's maximum is refused before anything is written.
-    if (s.get != GetKind::None) {
-      LibraryMonitor monitor(Offered{true, true});
-      const profile::Reading now = monitor.Read(s);
-      if (now.state != profile::ReadState::Ok) {
-        return ExchangeFailed("reading " + std::string(s.name) + " (its maximum, before writing)");
+    // The session reads the range before the first write and refuses a value past it.
+    const int32_t status = SessionSet(s, inv.value);
+    if (status == DIMORA_E_RANGE) {
+      profile::Reading now;
+      if (s.get == GetKind::None || SessionGet(s, &now) != DIMORA_OK) {
+        return OutOfRange(name, inv.value, nullptr);
       }
-      const uint32_t low = s.get == GetKind::MinCurrentMax ? now.minimum : 0;
-      if (inv.value < low || inv.value > now.maximum) {
-        return Failure(cli::kExitUsage, std::string(s.name) + ": " + N(inv.value) +
-                                            " is out of range " + N(low) + ".." + N(now.maximum));
-      }
+      const DimoraReading range{s.get == GetKind::MinCurrentMax ? now.minimum : 0, now.current,
+                                now.maximum};
+      return OutOfRange(name, inv.value, &range);
     }
-    if (!a.set1(inv.value)) return ExchangeFailed("writing " + std::string(s.name));
-    r.text = std::string(s.name) + " set to " + N(inv.value) + "\n";
+    if (status != DIMORA_OK) return SessionFailed("writing " + name, status);
+    r.text = name + " set to " + N(inv.value) + "\n";
     return r;
   }
-  LibraryMonitor monitor(Offered{true, true});
-  const profile::Reading now = monitor.Read(s);
-  if (now.state != profile::ReadState::Ok) return ExchangeFailed("reading " + std::string(s.name));
+  profile::Reading now;
+  if (const int32_t status = SessionGet(s, &now); status != DIMORA_OK) {
+    return SessionFailed("reading " + name, status);
+  }
   const uint64_t low = s.get == GetKind::MinCurrentMax ? now.minimum : 0;
   const uint64_t high = std::max<uint64_t>(now.maximum, low);
   int64_t wanted = static_cast<int64_t>(now.current) +
                    (inv.decrease ? -static_cast<int64_t>(inv.value) : inv.value);
   uint64_t target = static_cast<uint64_t>(
       std::clamp<int64_t>(wanted, static_cast<int64_t>(low), static_cast<int64_t>(high)));
-  std::string note;
+  const char* note = "";
   if (wanted < static_cast<int64_t>(low)) note = " (the minimum)";
   if (wanted > static_cast<int64_t>(high)) note = " (the maximum)";
-  if (target != now.current && !a.set1(static_cast<uint32_t>(target))) {
-    return ExchangeFailed("writing " + std::string(s.name));
+  if (target != now.current) {
+    if (const int32_t status = SessionSet(s, static_cast<uint32_t>(target)); status != DIMORA_OK) {
+      return SessionFailed("writing " + name, status);
+    }
   }
-  r.text = std::string(s.name) + " " + N(now.current) + " -> " + N(static_cast<uint32_t>(target)) +
-           note + "\n";
+  r.text = name;
+  r.text.append(" ").append(N(now.current)).append(" -> ");
+  r.text.append(N(static_cast<uint32_t>(target))).append(note).append("\n");
   return r;
 }
 
 Result RunVcp(const cli::Invocation& inv) {
   const std::string code = Hex(inv.vcp_code);
+  const DimoraSession session = CommandSession::Current();
   Result r;
   if (inv.has_value) {
-    if (!Monitor_SET_VCP_code(inv.vcp_code, inv.value)) {
-      return ExchangeFailed("writing VCP " + code);
+    const int32_t status = Dimora_SessionSetVcp(session, inv.vcp_code, inv.value);
+    if (status == DIMORA_E_RANGE) {
+      DimoraReading range{};
+      const bool known =
+          inv.value <= 0xFFFF && Dimora_SessionGetVcp(session, inv.vcp_code, &range) == DIMORA_OK;
+      if (!known) range.maximum = 0xFFFF;  // a VCP value has 16 bits
+      return OutOfRange("vcp " + code, inv.value, &range);
     }
+    if (status != DIMORA_OK) return SessionFailed("writing VCP " + code, status);
     r.text = "vcp " + code + " set to " + N(inv.value) + "\n";
     return r;
   }
-  uint32_t current = 0, maximum = 0;
-  if (!Monitor_Get_VCP_code(inv.vcp_code, &current, &maximum)) {
-    return ExchangeFailed("reading VCP " + code);
+  DimoraReading now{};
+  if (const int32_t status = Dimora_SessionGetVcp(session, inv.vcp_code, &now);
+      status != DIMORA_OK) {
+    return SessionFailed("reading VCP " + code, status);
   }
-  r.text = "vcp " + code + " current=" + N(current) + " max=" + N(maximum) + "\n";
+  r.text = "vcp " + code + " current=" + N(now.current) + " max=" + N(now.maximum) + "\n";
   return r;
 }
 

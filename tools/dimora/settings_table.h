@@ -1,8 +1,7 @@
 // Generated from api/api.json by api/generate.py; do not edit.
 // The one table of dimora's settings: readable name, how it is read and written, and which export
 // of Dimora_API does it. settings.cpp expands it into names and kinds (no Windows,
-// unit-testable); setting_access.cpp expands the same rows into function pointers and checks at
-// compile time that each export has the signature its kinds promise.
+// unit-testable); dimora calls each setting through its session by the readable name.
 //
 // X(name, code, get kind, getter, set kind, setter, gated, where, summary)
 //   code:     the VCP code ("0x10"), or page selector and item of the vendor page protocol

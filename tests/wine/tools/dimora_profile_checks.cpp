@@ -257,7 +257,7 @@ void CheckSaveEdges() {
 
   // A failed read: no profile, and the one already there stays as it was.
   const std::string before = ReadFileText(Widen(file));
-  FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0x62, 1);
+  FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0x62, 3);  // every try of the session
   r = Run({"save", file});
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW(Widen(file + ".tmp*").c_str(), &found);
@@ -355,7 +355,7 @@ void CheckForceDryRunAndFailures() {
   CheckEq(WritesInLog(), 0, "--dry-run writes nothing");
 
   // One write fails: the others go on, exit status 4.
-  FakeDdc_FailNextCode("SetVCPFeature", 0x62, 1);
+  FakeDdc_FailNextCode("SetVCPFeature", 0x62, 3);  // every try of the session
   r = Run({"load", file});
   Check(r.status == kExitPartial &&
             Contains(r.out, "  volume                  failed: the monitor refused the write") &&

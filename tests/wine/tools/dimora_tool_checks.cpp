@@ -253,7 +253,7 @@ void CheckPhysicalSelection() {
 
 void CheckFailedExchanges() {
   FakeDdc_Reset();
-  FakeDdc_FailNext("GetMonitorBrightness", 1);
+  FakeDdc_FailNext("GetMonitorBrightness", 3);  // every try of the session
   RunResult r = Run({"get", "brightness"});
   Check(r.status == kExitFailed && r.out.empty() &&
             r.err ==
@@ -261,12 +261,12 @@ void CheckFailedExchanges() {
                 "failed)\n",
         "get brightness with the read failing: status 1 and a clear message", Describe(r));
 
-  FakeDdc_FailNextCode("SetVCPFeature", 0xE8, 1);
+  FakeDdc_FailNextCode("SetVCPFeature", 0xE8, 3);  // every try of the session
   r = Run({"set", "blue-light", "2"});
   Check(r.status == kExitFailed && Contains(r.err, "writing blue-light failed"),
         "set blue-light with the data write failing: status 1", Describe(r));
 
-  FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0x10, 1);
+  FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0x10, 3);  // every try of the session
   r = Run({"vcp", "16"});
   Check(r.status == kExitFailed && Contains(r.err, "reading VCP 0x10 failed"),
         "vcp 16 with the read failing: status 1", Describe(r));
@@ -295,8 +295,8 @@ void CheckCapabilities() {
          "  refresh-rate      offered\n",
          "caps for a monitor listing E0(00 02 05)");
 
-  // Offered, but the key-lock read fails: the answer took the page delay, so it is not a gate.
-  FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0xE1, 1);
+  // Offered, but the key-lock read fails on every try of the session.
+  FakeDdc_FailNextCode("GetVCPFeatureAndVCPFeatureReply", 0xE1, 3);
   RunResult r = Run({"caps"});
   Check(r.status == kExitFailed &&
             Contains(r.out, "  key-lock          offered, but reading it failed\n") &&

@@ -19,6 +19,7 @@ add_dependencies(tools_stage dimora zonara-host Dimora_API Zonara_API fake_dxva2
 # It loads Zonara_API.dll too, to ask its own copy where the zones lie (Zonara_GetZoneRect).
 add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dimora_tool_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/dimora_profile_checks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dimora_session_table_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_checks.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_display_ids.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zonara_host_tour.cpp ${CMAKE_CURRENT_LIST_DIR}/zonara_host_errors.cpp
@@ -26,7 +27,10 @@ add_executable(tools_check ${CMAKE_CURRENT_LIST_DIR}/tools_check_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../host/check.cpp)
 target_include_directories(tools_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_CURRENT_LIST_DIR}/../host ${CMAKE_CURRENT_LIST_DIR}/../fake_dxva2 ${CMAKE_SOURCE_DIR}/src
-  ${CMAKE_SOURCE_DIR}/src/shared)
+  ${CMAKE_SOURCE_DIR}/src/shared ${CMAKE_SOURCE_DIR}/tests)
+# The dimora_sessions group runs the shared behaviour table of the monitor sessions.
+target_compile_definitions(tools_check PRIVATE
+  TOOLS_CHECK_SESSIONS_TABLE="${CMAKE_SOURCE_DIR}/tests/data/monitor_sessions.json")
 target_link_libraries(tools_check PRIVATE dimora_commands wine_support fake_dxva2 Zonara_API user32
   kernel32)
 set_target_properties(tools_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOOLS_STAGE_DIR})
@@ -45,6 +49,8 @@ endfunction()
 
 add_tools_wine_test(wine_tools_dimora xvfb1 dimora)
 # save and load, their traffic in the fake's log, and the restore timed against a slow fake bus.
+# The monitor-session behaviour table through dimora's commands.
+add_tools_wine_test(wine_tools_dimora_sessions xvfb1 dimora_sessions)
 add_tools_wine_test(wine_tools_dimora_profiles xvfb1 dimora_profiles)
 # --all on two displays, each with its own fake monitor.
 add_tools_wine_test(wine_tools_dimora_displays dummy2 dimora_displays)
