@@ -16,9 +16,9 @@ struct CommandHelp {
 constexpr CommandHelp kCommands[] = {
     {"list", "list [--json]", "displays, DDC/CI binding, maker's monitor, clone topology",
      "Lists every display with its device name, monitor and work-area rectangles and the monitor\n"
-     "devices behind it, and whether a physical monitor can be bound over DDC/CI (it binds the\n"
-     "first physical monitor and releases it again). Then tells whether a monitor of the maker is\n"
-     "attached and whether the displays are in clone topology.\n"},
+     "devices behind it, and whether a physical monitor can be bound over DDC/CI (the library\n"
+     "lists the physical monitors of every display; nothing is sent to them). Then tells whether\n"
+     "a monitor of the maker is attached and whether the displays are in clone topology.\n"},
     {"get", "get SETTING [--all] [--json]", "read a setting",
      "Prints 'SETTING current=N max=M'; the picture settings (brightness, contrast, red, green,\n"
      "blue) add 'min=N'. Values are the monitor's own numbers. --all reads it on every display\n"
