@@ -5,8 +5,8 @@
 #   include/                 the public headers (the same for both)
 #   lib/<rid>/               import libraries: <name>.lib for MSVC (link.exe, lld-link),
 #                            lib<name>.dll.a for mingw, and the .def files
-#   symbols/<rid>/           the debug information of the DLLs and tools (<file>.debug, DWARF),
-#                            which ship stripped
+#   symbols/<rid>/           the debug information of the DLLs and tools, which ship stripped:
+#                            <file>.debug (DWARF) and <name>.pdb (CodeView)
 #   lib/cmake/MonitorUtilities/  package config for find_package; it hands a consuming build the
 #                            targets of its own architecture
 # `cpack -G ZIP` packs the tree of one architecture; the package preset packs both.
@@ -31,6 +31,8 @@ install(FILES src/layout/Zonara_API.def src/monitor/Dimora_API.def
   ${CMAKE_BINARY_DIR}/Zonara_API.lib ${CMAKE_BINARY_DIR}/Dimora_API.lib DESTINATION lib/${PACKAGE_RID})
 install(FILES ${SEPARATE_SYMBOLS_DIR}/Zonara_API.dll.debug ${SEPARATE_SYMBOLS_DIR}/Dimora_API.dll.debug
   ${SEPARATE_SYMBOLS_DIR}/dimora.exe.debug ${SEPARATE_SYMBOLS_DIR}/zonara-host.exe.debug
+  ${SEPARATE_SYMBOLS_DIR}/Zonara_API.pdb ${SEPARATE_SYMBOLS_DIR}/Dimora_API.pdb
+  ${SEPARATE_SYMBOLS_DIR}/dimora.pdb ${SEPARATE_SYMBOLS_DIR}/zonara-host.pdb
   DESTINATION symbols/${PACKAGE_RID})
 install(EXPORT MonitorUtilitiesTargets NAMESPACE MonitorUtilities::
   DESTINATION lib/cmake/MonitorUtilities FILE MonitorUtilitiesTargets-${PACKAGE_RID}.cmake)

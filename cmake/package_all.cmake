@@ -8,8 +8,8 @@ set(PACKAGE_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
 # Staged anew on every build, so that nothing of an earlier layout is packed.
 add_custom_target(clean-stage COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE_DIR})
 set(PACKAGE_ARCHITECTURES "win-x86;win-x64")
-set(PACKAGE_TOOLCHAIN_win-x86 ${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake)
-set(PACKAGE_TOOLCHAIN_win-x64 ${CMAKE_SOURCE_DIR}/cmake/mingw-x86_64.cmake)
+set(PACKAGE_TOOLCHAIN_win-x86 ${CMAKE_SOURCE_DIR}/cmake/clang-mingw-i686.cmake)
+set(PACKAGE_TOOLCHAIN_win-x64 ${CMAKE_SOURCE_DIR}/cmake/clang-mingw-x86_64.cmake)
 
 foreach(rid ${PACKAGE_ARCHITECTURES})
   ExternalProject_Add(build-${rid}

@@ -10,9 +10,11 @@
 #   add_separate_symbols(TARGET [DEBUG_LEVEL -g|-g1] [ALSO LIBRARY...])
 #     compiles TARGET (and ALSO, static libraries of ours whose code it links) with debug
 #     information, -g by default (with local variables: the DLLs a host debugs) or -g1 (functions
-#     and line tables, much cheaper to compile: the tools); after linking, moves it into
-#     symbols/<file>.debug of the build folder and strips the binary, which keeps a build id and a
-#     .gnu_debuglink naming that file.
+#     and line tables, much cheaper to compile: the tools), as DWARF and as CodeView; the linker
+#     writes symbols/<name>.pdb of the build folder, then the DWARF is moved into
+#     symbols/<file>.debug and the binary stripped. The binary keeps a CodeView record in its debug
+#     directory (the PDB's name, GUID and age: its build id) and a .gnu_debuglink naming the
+#     .debug file with its CRC.
 #   add_msvc_import_library(TARGET DEF)
 #     <name>.lib beside the DLL: an import library in Microsoft's format (what link.exe and
 #     lld-link read), made from the .def by llvm-dlltool, beside mingw's lib<name>.dll.a.
@@ -79,11 +81,13 @@ function(add_binary_resources target)
   target_sources(${target} PRIVATE ${out}/version.rc)
 endfunction()
 
-# Debug information as DWARF (for gdb, lldb, llvm-symbolizer), with source paths relative to the
-# repository, so that a debugger's source directory setting finds them wherever the sources lie
-# and no build machine's path ships. (GCC takes the last map that matches: the build folder,
-# inside the sources, becomes ".", the compilation directory of every object, and a source file
-# src/x.cpp is named so.)
+# Debug information twice, from one compilation: DWARF (for gdb, lldb, llvm-symbolizer) and
+# CodeView, which lld writes into a PDB (for Visual Studio and WinDbg). Source paths are relative
+# to the repository, so that a debugger's source directory setting finds them wherever the
+# sources lie and no build machine's path ships: the build folder, inside the sources, becomes
+# ".", the compilation directory of every object, and a source file src/x.cpp is named so (clang
+# tries the longer prefix first). lld makes every relative path of a PDB absolute against
+# -pdbsourcepath (else against its working folder): "." keeps them relative.
 set(SHIPPED_DEBUG_PREFIX_MAPS -fdebug-prefix-map=${CMAKE_SOURCE_DIR}/=
   -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
 
@@ -94,15 +98,33 @@ function(add_separate_symbols target)
   endif()
   foreach(compiled ${target} ${arg_ALSO})
     target_compile_options(${compiled} PRIVATE
-      "$<$<COMPILE_LANGUAGE:C,CXX>:${arg_DEBUG_LEVEL};${SHIPPED_DEBUG_PREFIX_MAPS}>")
+      "$<$<COMPILE_LANGUAGE:C,CXX>:${arg_DEBUG_LEVEL};-gdwarf;-gcodeview;${SHIPPED_DEBUG_PREFIX_MAPS}>")
   endforeach()
-  target_link_options(${target} PRIVATE -Wl,--build-id)
-  set(debug ${SEPARATE_SYMBOLS_DIR}/$<TARGET_FILE_NAME:${target}>.debug)
-  add_custom_command(TARGET ${target} POST_BUILD
+  # The file name is needed while configuring: the PDB is named on the link line, and a
+  # COMMENT takes no generator expressions.
+  get_target_property(type ${target} TYPE)
+  get_target_property(base ${target} OUTPUT_NAME)
+  if(NOT base)
+    set(base ${target})
+  endif()
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(file ${base}${CMAKE_SHARED_LIBRARY_SUFFIX})
+  else()
+    set(file ${base}${CMAKE_EXECUTABLE_SUFFIX})
+  endif()
+  get_filename_component(stem ${file} NAME_WLE)
+  # The debug directory's CodeView record names the PDB by its file name alone (%_PDB%), as a
+  # symbol server and a debugger beside the binary look it up; its GUID and age tie the two.
+  target_link_options(${target} PRIVATE -Wl,--pdb=${SEPARATE_SYMBOLS_DIR}/${stem}.pdb
+    -Wl,--Xlink=-pdbaltpath:%_PDB% -Wl,--Xlink=-pdbsourcepath:.)
+  set(debug ${SEPARATE_SYMBOLS_DIR}/${file}.debug)
+  add_custom_command(TARGET ${target} PRE_LINK
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SEPARATE_SYMBOLS_DIR}
+    VERBATIM)
+  add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug}
     COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} $<TARGET_FILE:${target}>
-    COMMENT "Moving the debug information of $<TARGET_FILE_NAME:${target}> to symbols/"
+    COMMENT "Moving the debug information of ${file} to symbols/ (${stem}.pdb beside it)"
     VERBATIM)
 endfunction()
 

@@ -236,8 +236,9 @@ int32_t HitTestZone(const SlotGeometry& slot, const plat::Rect (&custom)[4], int
   for (int32_t z = 0; z < def->zones; ++z) {
     const Bounds& b = def->zone[z].hit;
     // Bitwise & on purpose: four compares and no early-out branches per zone.
-    if ((Eval(q, b.x_lo) < x) & (x < Eval(q, b.x_hi)) & (Eval(q, b.y_lo) < y) &
-        (y < Eval(q, b.y_hi))) {
+    const int inside_x = int{Eval(q, b.x_lo) < x} & int{x < Eval(q, b.x_hi)};
+    const int inside_y = int{Eval(q, b.y_lo) < y} & int{y < Eval(q, b.y_hi)};
+    if ((inside_x & inside_y) != 0) {
       return z + 1;
     }
   }

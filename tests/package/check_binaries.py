@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Checks the shipped PE files of one architecture of a staged package, read as files: version
 resources, the tools' manifests, that the binaries are stripped and tied to their debug files in
-symbols/<rid>/, and that every export's address resolves from those files to its own name and a
-source line of ours. Prints PASS/FAIL lines; exit 1 when anything failed.
+symbols/<rid>/ (the DWARF <file>.debug and the PDB), and that every export's address resolves
+from each of those files to its own name and a source line of ours. Prints PASS/FAIL lines; exit 1
+when anything failed.
 
     check_binaries.py STAGE RID VERSION DEF...
 """
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -24,6 +27,7 @@ BINARIES = {  # file: (folder, is a tool, wants common controls v6)
     "zonara-host.exe": ("tools/{rid}", True, True),
 }
 MACHINE = {"win-x86": "x86", "win-x64": "x64"}
+ADDR2LINE = {"win-x86": "i686-w64-mingw32-addr2line", "win-x64": "x86_64-w64-mingw32-addr2line"}
 
 failures = 0
 
@@ -82,7 +86,7 @@ def check_manifest(label, info, is_tool, common_controls):
           f"{label} manifest: common controls v6 {'requested' if common_controls else 'not requested'}")
 
 
-def check_symbols(label, info, debug_path, aliases, symbolizer):
+def check_symbols(label, info, debug_path, aliases, addr2line):
     debug_sections = [s for s in info["sections"] if s.startswith(".debug_")]
     check(not debug_sections, f"{label} ships stripped", ", ".join(debug_sections))
     link = info["debug_link"]
@@ -103,20 +107,81 @@ def check_symbols(label, info, debug_path, aliases, symbolizer):
         return
     names = sorted(exports)
     addresses = [hex(info["image_base"] + exports[n]) for n in names]
-    out = subprocess.run([symbolizer, "--output-style=JSON", "--obj=" + debug_path] + addresses,
-                         check=True, capture_output=True, text=True).stdout
+    # Read as gdb reads it (BFD's DWARF reader): llvm-symbolizer takes a binary with a CodeView
+    # record to its PDB and leaves the DWARF alone.
+    out = subprocess.run([addr2line, "-a", "-f", "-i", "-e", debug_path] + addresses,
+                         check=True, capture_output=True, text=True).stdout.splitlines()
+    frames = []  # the outermost frame of each address: (function, file, line)
+    for line in out:
+        if re.fullmatch(r"0x[0-9a-f]+", line):
+            frames.append(["", "?", 0])
+            pending = "function"
+        elif frames and pending == "function":
+            frames[-1][0] = line
+            pending = "place"
+        elif frames:
+            where, _, number = line.rpartition(":")
+            frames[-1][1:] = [where, int(number) if number.isdigit() else 0]
+            pending = "function"
     wrong = []
-    for name, frame in zip(names, json.loads(out)):
-        outer = frame["Symbol"][-1] if frame.get("Symbol") else {}
-        function = outer.get("FunctionName", "")
-        where = f"{outer.get('FileName', '?')}:{outer.get('Line', 0)}"
-        want = aliases.get(name, name)
-        if function != want or not outer.get("FileName", "").startswith("./src/") or not outer.get("Line"):
-            wrong.append(f"{name} -> {function} at {where}")
+    for name, (function, source, number) in zip(names, frames):
+        if function != aliases.get(name, name) or not source.startswith("./src/") or not number:
+            wrong.append(f"{name} -> {function} at {source}:{number}")
+    check(len(frames) == len(names) and not wrong, f"{label}: each of its {len(names)} exports "
+          "resolves to its function and a source line under src/ from the debug file", "; ".join(wrong))
+    if frames:
+        print(f"  e.g. {addresses[-1]} -> {frames[-1][0]} {frames[-1][1]}:{frames[-1][2]}")
+
+
+def symbolize(symbolizer, binary, addresses):
+    out = subprocess.run([symbolizer, "--output-style=JSON", "--obj=" + binary] + addresses,
+                         check=True, capture_output=True, text=True).stdout
+    return [frame["Symbol"][-1] if frame.get("Symbol") else {} for frame in json.loads(out)]
+
+
+def check_pdb(label, info, pdb_path, aliases, symbolizer, pdbutil):
+    """The PDB that Visual Studio and WinDbg read: named by the binary's CodeView record (file name
+    only, as a debugger looks beside the binary and on a symbol path), the same GUID and age, and
+    every export resolved from it alone (the stripped binary and the PDB in a folder of their
+    own, no DWARF file anywhere the symbolizer looks)."""
+    if not check(os.path.isfile(pdb_path), f"{label}: its PDB is in the symbols folder", pdb_path):
+        return
+    record = info["codeview"]
+    check(record is not None and record["pdb"] == os.path.basename(pdb_path),
+          f"{label}: its debug directory names {os.path.basename(pdb_path)}, without a folder",
+          json.dumps(record))
+    summary = subprocess.run([pdbutil, "dump", "-summary", pdb_path], capture_output=True,
+                             text=True).stdout
+    guid = re.search(r"GUID: \{([0-9A-F-]+)\}", summary)
+    age = re.search(r"Age: (\d+)", summary)
+    check(record is not None and guid is not None and age is not None
+          and guid.group(1) == record["guid"] and int(age.group(1)) == record["age"],
+          f"{label}: the PDB's GUID and age are the ones in its debug directory",
+          f"binary {json.dumps(record)}, PDB {guid and guid.group(1)} age {age and age.group(1)}")
+    exports = info["exports"] or {}
+    if not exports:
+        return
+    names = sorted(exports)
+    addresses = [hex(info["image_base"] + exports[n]) for n in names]
+    with tempfile.TemporaryDirectory() as folder:
+        binary = os.path.join(folder, os.path.basename(info["file"]))
+        shutil.copy(info["file"], binary)
+        # Without the PDB nothing resolves: what resolves below comes from the PDB.
+        alone = symbolize(symbolizer, binary, addresses[:1])
+        check(alone[0].get("FunctionName", "??") == "??" and not alone[0].get("Line"),
+              f"{label}: without its PDB or debug file no export resolves", json.dumps(alone))
+        shutil.copy(pdb_path, folder)
+        frames = symbolize(symbolizer, binary, addresses)
+    wrong = []
+    for name, frame in zip(names, frames):
+        function = frame.get("FunctionName", "")
+        source = frame.get("FileName", "").replace("\\", "/")
+        if function != aliases.get(name, name) or not source.startswith("src/") or not frame.get("Line"):
+            wrong.append(f"{name} -> {function} at {source}:{frame.get('Line', 0)}")
     check(not wrong, f"{label}: each of its {len(names)} exports resolves to its function and a "
-          "source line under src/ from the debug file", "; ".join(wrong))
-    first = frame["Symbol"][-1]
-    print(f"  e.g. {addresses[-1]} -> {first['FunctionName']} {first['FileName']}:{first['Line']}")
+          "source line under src/ from the PDB", "; ".join(wrong))
+    last = frames[-1]
+    print(f"  e.g. {addresses[-1]} -> {last.get('FunctionName')} {last.get('FileName')}:{last.get('Line')}")
 
 
 def main():
@@ -126,6 +191,8 @@ def main():
                        if subprocess.run(["sh", "-c", f"command -v {p}"],
                                          capture_output=True).returncode == 0), None)
     check(symbolizer is not None, "llvm-symbolizer is installed")
+    pdbutil = shutil.which("llvm-pdbutil-14") or shutil.which("llvm-pdbutil")
+    check(pdbutil is not None, "llvm-pdbutil is installed")
     for name, (folder, is_tool, common_controls) in BINARIES.items():
         path = os.path.join(stage, folder.format(rid=rid), name)
         label = f"{rid}/{name}"
@@ -137,7 +204,10 @@ def main():
         check_manifest(label, info, is_tool, common_controls)
         if symbolizer is not None:
             check_symbols(label, info, os.path.join(stage, "symbols", rid, name + ".debug"),
-                          aliases, symbolizer)
+                          aliases, ADDR2LINE[rid])
+        if symbolizer is not None and pdbutil is not None:
+            check_pdb(label, info, os.path.join(stage, "symbols", rid, os.path.splitext(name)[0] + ".pdb"),
+                      aliases, symbolizer, pdbutil)
     return 1 if failures else 0
 
 

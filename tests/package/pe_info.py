@@ -127,6 +127,23 @@ class Pe:
                 return self.data[raw + 4:raw + 20].hex()
         return None
 
+    def codeview(self):
+        """The debug directory's CodeView (RSDS) record: the PDB's GUID, age and file name."""
+        rva, size = self.dirs[DIR_DEBUG] if len(self.dirs) > DIR_DEBUG else (0, 0)
+        if not size:
+            return None
+        at = self.offset(rva)
+        for i in range(size // 28):
+            kind, length, _, raw = struct.unpack_from("<12xIIII", self.data, at + 28 * i)
+            if kind == IMAGE_DEBUG_TYPE_CODEVIEW and self.data[raw:raw + 4] == b"RSDS":
+                d1, d2, d3 = struct.unpack_from("<IHH", self.data, raw + 4)
+                d4 = self.data[raw + 12:raw + 20].hex().upper()
+                (age,) = struct.unpack_from("<I", self.data, raw + 20)
+                name = self.data[raw + 24:raw + length].split(b"\0")[0].decode("utf-8")
+                guid = f"{d1:08X}-{d2:04X}-{d3:04X}-{d4[:4]}-{d4[4:]}"
+                return {"guid": guid, "age": age, "pdb": name}
+        return None
+
     def debug_link(self):
         section = self.section(".gnu_debuglink")
         if section is None:
@@ -200,6 +217,7 @@ def describe(path):
         "manifest": manifest.decode("utf-8") if manifest else None,
         "exports": field(pe.exports),
         "build_id": field(pe.build_id),
+        "codeview": field(pe.codeview),
         "debug_link": field(pe.debug_link),
         "sections": [s[0] for s in pe.sections],
     }

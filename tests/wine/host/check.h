@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>  // __MINGW_PRINTF_FORMAT: the printf flavour of the C runtime in use
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,7 @@ int Failed();
 // The name of the check recorded last, for the crash report.
 const std::string& LastCheck();
 
-std::string Format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+std::string Format(const char* format, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
 using wintools::Narrow;               // UTF-8, for printing
 std::string ToString(const RECT& r);  // "(left,top,right,bottom)"
 // A crash in a check program: prints a FAIL line and the tally, ends the process with 3.

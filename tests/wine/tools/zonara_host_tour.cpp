@@ -25,7 +25,6 @@ using wine_host::Format;
 // the zone reported is the one Zonara_GetZoneCodeAt gives and that it is highlighted, and at the
 // end one picture after the drop. The demo makes the animation of the README from these frames.
 constexpr int32_t kTourTemplates[2] = {8, 3};
-constexpr RECT kTourWork[2] = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
 struct TourStop {
   int slot;
   POINT cursor;
