@@ -819,8 +819,33 @@ def replace_region(rel, generated):
     return text[:begin + len(REGION_BEGIN)] + generated + text[end:]
 
 
+# Figures that Markdown files state, kept as the description gives them: every span
+# <!-- api:NAME -->VALUE<!-- /api --> of these files is rewritten with the value of NAME.
+MARKDOWN_WITH_FIGURES = ("README.md", "docs/package/README.md")
+FIGURE_SPAN = re.compile(r"<!-- api:([a-z-]+) -->(.*?)<!-- /api -->", re.S)
+
+
+def figures(d):
+    return {"zonara-exports": str(len(d.libraries["Zonara_API"])),
+            "dimora-exports": str(len(d.libraries["Dimora_API"])),
+            "settings": str(len(d.settings))}
+
+
+def fill_figures(rel, values):
+    with open(os.path.join(ROOT, rel), encoding="utf-8", newline="") as f:
+        text = f.read()
+
+    def value(m):
+        if m.group(1) not in values:
+            raise DescriptionError(f"{rel} names a figure the description has not: {m.group(1)}")
+        return f"<!-- api:{m.group(1)} -->{values[m.group(1)]}<!-- /api -->"
+    return FIGURE_SPAN.sub(value, text)
+
+
 def outputs(d):
     files = {}
+    for rel in MARKDOWN_WITH_FIGURES:
+        files[rel] = fill_figures(rel, figures(d))
     for library in LIBRARIES:
         files[DEF_FILES[library]] = def_file(d, library)
     files["src/layout/zonara_api_check.cpp"] = header_check(d, "Zonara_API", "zonara_api.h", "ZONARA")

@@ -43,9 +43,16 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersi
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfig.cmake
   ${CMAKE_BINARY_DIR}/MonitorUtilitiesConfigVersion.cmake DESTINATION lib/cmake/MonitorUtilities)
-# The package explains itself: what to ship, the libraries, and the tools' manual beside them.
-install(FILES README.md docs/package/INSTALL.md DESTINATION .)
-install(FILES tools/README.md DESTINATION tools)
+# The package explains itself: a README of its own (what it holds, by its own paths), what to
+# ship, the licence, the template pictures, and the tools' manual without its parts about the
+# sources (the spans between <!-- repository only --> and <!-- /repository only -->).
+install(FILES docs/package/README.md docs/package/INSTALL.md LICENSE DESTINATION .)
+install(DIRECTORY docs/templates/ DESTINATION templates FILES_MATCHING PATTERN "*.svg")
+install(CODE "
+  set(IN \"${CMAKE_CURRENT_SOURCE_DIR}/tools/README.md\")
+  set(OUT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/tools/README.md\")
+  include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/repository_only.cmake\")
+")
 # The C# declarations and the owners of their callbacks, for a .NET host that copies the DLLs itself.
 install(FILES bindings/dotnet/NativeMethods.cs bindings/dotnet/Callbacks.cs DESTINATION bindings/dotnet)
 

@@ -84,7 +84,7 @@ bool BindMonitor(int32_t index, const char16_t* device_name, int32_t select_flag
   c.monitor_index = index;
   if (!counted || count == 0) return false;
 
-  if (count > SIZE_MAX / sizeof(plat::PhysicalMonitor)) return false;
+  if (static_cast<size_t>(count) > SIZE_MAX / sizeof(plat::PhysicalMonitor)) return false;
   auto* monitors =
       static_cast<plat::PhysicalMonitor*>(plat::HeapAlloc(count * sizeof(plat::PhysicalMonitor)));
   if (monitors == nullptr) return false;

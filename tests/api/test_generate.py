@@ -30,6 +30,19 @@ class GeneratedFilesTest(unittest.TestCase):
                  if not os.path.exists(os.path.join(ROOT, rel)) or read(rel) != text]
         self.assertEqual(stale, [], "run python3 api/generate.py and commit the result")
 
+    def test_the_readmes_export_counts_follow_the_description(self):
+        data = copy.deepcopy(self.data)
+        counts = {library: len(data[library]) for library in generate.LIBRARIES}
+        data["Zonara_API"].append({"name": "Zonara_Example", "result": "int32_t", "params": [],
+                                   "doc": "An example.", "extension": True})
+        readme = generate.outputs(generate.Description(data))["README.md"]
+        self.assertIn(f"<!-- api:zonara-exports -->{counts['Zonara_API'] + 1}<!-- /api -->", readme)
+        self.assertIn(f"<!-- api:dimora-exports -->{counts['Dimora_API']}<!-- /api -->", readme)
+        # No count of export names is stated outside a generated span.
+        for rel in generate.MARKDOWN_WITH_FIGURES:
+            bare = generate.FIGURE_SPAN.sub("", read(rel))
+            self.assertIsNone(re.search(r"\b\d+ (and \d+ )?export names", bare), rel)
+
     def test_a_changed_entry_leaves_its_generated_files_stale(self):
         data = copy.deepcopy(self.data)
         data["Dimora_API"].append({"name": "Dimora_Example", "result": "int32_t",
