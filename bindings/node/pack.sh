@@ -11,6 +11,8 @@ stage=$1 out=$2
 shift 2
 rm -rf "$stage" && mkdir -p "$stage" "$out"
 cp -r "$here/package.json" "$here/index.js" "$here/index.d.ts" "$here/README.md" "$here/lib" "$stage/"
+# The project's one licence text (npm packs a LICENSE file whatever "files" lists).
+cp "$here/../../LICENSE" "$stage/LICENSE"
 arches=()
 for given in "$@"; do
   arch=${given%%=*} dir=${given#*=}

@@ -5,7 +5,8 @@
 # line from there: check_binaries.py); the MSVC import libraries against the .def files; for each
 # architecture a mingw host and an MSVC-style host (clang for the MSVC target, lld-link, no C
 # runtime) built with find_package against the package and run under Wine; the same DLLs in the
-# NuGet and npm packages; and a signing of every PE file with a throwaway certificate
+# NuGet and npm packages, each with its licence and a README that names only what it holds (as
+# the zip's READMEs); and a signing of every PE file with a throwaway certificate
 # (scripts/sign.sh), verified, with the signed DLLs run under Wine.
 #   check_package.sh STAGE_DIR SOURCE_DIR VERSION [PACKAGE_OUTPUT_DIR]
 set -euo pipefail
@@ -19,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL $*"; status=1; }
 
-for f in README.md INSTALL.md tools/README.md include/zonara_api.h include/dimora_api.h \
+for f in README.md INSTALL.md LICENSE tools/README.md include/zonara_api.h include/dimora_api.h \
          bindings/dotnet/NativeMethods.cs bindings/dotnet/Callbacks.cs \
          lib/cmake/MonitorUtilities/MonitorUtilitiesConfig.cmake \
          lib/cmake/MonitorUtilities/MonitorUtilitiesConfigVersion.cmake; do
@@ -36,6 +37,7 @@ for rid in win-x86 win-x64; do
            lib/$rid/Zonara_API.def lib/$rid/Dimora_API.def lib/$rid/Zonara_API.lib lib/$rid/Dimora_API.lib \
            symbols/$rid/Zonara_API.dll.debug symbols/$rid/Dimora_API.dll.debug \
            symbols/$rid/dimora.exe.debug symbols/$rid/zonara-host.exe.debug \
+           symbols/$rid/Zonara_API.pdb symbols/$rid/Dimora_API.pdb symbols/$rid/dimora.pdb symbols/$rid/zonara-host.pdb \
            lib/cmake/MonitorUtilities/MonitorUtilitiesTargets-$rid.cmake; do
     if [[ ! -f "$stage/$f" ]]; then
       fail "the package lacks $f"
@@ -46,6 +48,15 @@ for rid in win-x86 win-x64; do
   done
 done
 [[ $status -eq 0 ]] && echo "PASS the package holds both architectures in the runtimes/, tools/, lib/ and symbols/ layout"
+
+# The package stands alone: its READMEs name only what it holds, its licence is the project's.
+python3 "$source/tests/package/check_readme_paths.py" "$stage" README.md INSTALL.md tools/README.md || status=1
+cmp -s "$stage/LICENSE" "$source/LICENSE" && echo "PASS the package carries the project's LICENSE" ||
+  fail "the package carries the project's LICENSE"
+templates=$(ls "$source"/docs/templates/*.svg | wc -l)
+[[ $templates -gt 0 && $(ls "$stage"/templates/*.svg 2>/dev/null | wc -l) -eq $templates ]] &&
+  echo "PASS the package carries the $templates template pictures" ||
+  fail "the package carries the $templates template pictures of docs/templates"
 
 # The binaries as files.
 for rid in win-x86 win-x64; do
@@ -90,6 +101,19 @@ fi
 if [[ -n $packages ]]; then
   nupkg=$packages/Vemo.Interop.$version.nupkg
   tarball=$(ls "$packages"/zonara-dimora-"$version".tgz 2>/dev/null | head -n 1 || true)
+  # Each stands alone too: a licence and a README that names only what it holds.
+  if [[ -f $nupkg ]]; then
+    mkdir -p "$work/nupkg" && unzip -q -o "$nupkg" -d "$work/nupkg"
+    grep -q '<license type="expression">MIT</license>' "$work/nupkg/Vemo.Interop.nuspec" &&
+      echo "PASS the NuGet package declares the licence MIT" || fail "the NuGet package declares the licence MIT"
+    python3 "$source/tests/package/check_readme_paths.py" "$work/nupkg" README.md || status=1
+  fi
+  if [[ -n $tarball ]]; then
+    mkdir -p "$work/npm" && tar -xzf "$tarball" -C "$work/npm"
+    cmp -s "$work/npm/package/LICENSE" "$source/LICENSE" &&
+      echo "PASS the npm package carries the project's LICENSE" || fail "the npm package carries the project's LICENSE"
+    python3 "$source/tests/package/check_readme_paths.py" "$work/npm/package" README.md || status=1
+  fi
   declare -A npm_arch=([win-x86]=ia32 [win-x64]=x64)
   for rid in win-x86 win-x64; do
     for dll in Zonara_API.dll Dimora_API.dll; do
