@@ -43,9 +43,10 @@ bash tests/wine/run_wine.sh --setup dummy2 --compositor --template "$template" -
   --capture-script "$PWD/tests/wine/tools/x_capture.sh" --frames "$demo/frames"
 bash scripts/demo_animation.sh make "$demo/frames" "$demo/zonara-drag.gif"
 if [[ $update_docs -eq 1 ]]; then bash scripts/demo_animation.sh update "$demo/frames"; fi
-# Frame 2: the window held in zone 3 of template 8, under the highlight, every zone outlined.
+# Frame 2: the window held in zone 3 of template 8, under the highlight, every zone outlined; as
+# the animation shows it (the displays named, the cursor, the zone code and the host's log).
 shot=$PWD/build/windows/demo_zone_highlight.png
-cp "$demo/frames/frame-02.png" "$shot"
+bash scripts/demo_animation.sh frame "$demo/frames/frame-02.png" "$shot"
 echo
 echo "animation of the drag: $demo/zonara-drag.gif"
-echo "screenshot of the zones and the highlight: $shot"
+echo "picture of the zones and the highlight, annotated (displays, cursor, zone code, log): $shot"

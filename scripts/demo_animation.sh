@@ -3,6 +3,8 @@
 # zonara_host_tour takes (scripts/demo.sh runs it), checked in as docs/demo/zonara-drag.gif.
 #
 #   demo_animation.sh make FRAMES_DIR OUT.gif   assemble the frames (frame-NN.png) into OUT.gif
+#   demo_animation.sh frame FRAME.png OUT.png   one frame as the animation shows it: the displays
+#                                               named, the cursor drawn, the caption and the log
 #   demo_animation.sh update FRAMES_DIR         make docs/demo/zonara-drag.gif and its manifest
 #   demo_animation.sh check                     fail when the animation is missing or stale
 #
@@ -97,6 +99,10 @@ case ${1:-} in
     [[ $# -eq 3 ]] || { echo "usage: $0 make FRAMES_DIR OUT.gif" >&2; exit 2; }
     make_gif "$2" "$3"
     ;;
+  frame)
+    [[ $# -eq 3 ]] || { echo "usage: $0 frame FRAME.png OUT.png" >&2; exit 2; }
+    compose_frame "$2" "$3"
+    ;;
   update)
     [[ $# -eq 2 ]] || { echo "usage: $0 update FRAMES_DIR" >&2; exit 2; }
     make_gif "$2" "$GIF"
@@ -125,7 +131,7 @@ case ${1:-} in
     echo "demo_animation: $GIF is current ($frames frames, $size bytes)"
     ;;
   *)
-    echo "usage: $0 make FRAMES_DIR OUT.gif | update FRAMES_DIR | check" >&2
+    echo "usage: $0 make FRAMES_DIR OUT.gif | frame FRAME.png OUT.png | update FRAMES_DIR | check" >&2
     exit 2
     ;;
 esac

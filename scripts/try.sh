@@ -5,19 +5,25 @@
 # sets another reads. Also there: dimora.exe of both architectures, and, where npm and the .NET
 # SDK are installed, a Node project with the packed npm package and a published C# program.
 #
-#   bash scripts/try.sh [--fresh]     --fresh: a new prefix and a new monitor (state file emptied)
+#   bash scripts/try.sh [--fresh] [--monitor-per-display]
+#     --fresh                 a new prefix and a new monitor (state file emptied)
+#     --monitor-per-display   each display its own simulated monitor (DISPLAY1 the first, DISPLAY2
+#                             the second, ...), kept in the same state file; without it every
+#                             display shows the one monitor
 # TRY_DIR=DIR puts all of it into DIR instead of build/try (the README checks use their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 try=$(realpath -m "${TRY_DIR:-$repo/build/try}")
 shown=${try#"$repo"/}  # as the printed commands name it
-fresh=0
-case ${1:-} in
-  "") ;;
-  --fresh) fresh=1 ;;
-  *) echo "usage: bash scripts/try.sh [--fresh]" >&2; exit 2 ;;
-esac
+fresh=0 per_display=0
+for arg in "$@"; do
+  case $arg in
+    --fresh) fresh=1 ;;
+    --monitor-per-display) per_display=1 ;;
+    *) echo "usage: bash scripts/try.sh [--fresh] [--monitor-per-display]" >&2; exit 2 ;;
+  esac
+done
 say() { echo "try: $*"; }
 
 bash scripts/install-deps.sh >/dev/null
@@ -40,6 +46,11 @@ cp build/windows-x64/tests/wine/system/dxva2.dll "$windows/system32/dxva2.dll"
 cp build/windows/tests/wine/system/dxva2.dll "$windows/syswow64/dxva2.dll"
 # The fake keeps its registers when a file of this name lies beside it; both point at one file.
 for dir in system32 syswow64; do ln -sfn "$try/monitor-state.txt" "$windows/$dir/fake_ddc_state.txt"; done
+# ... and gives each display a monitor of its own when this file lies beside it.
+for dir in system32 syswow64; do
+  if [[ $per_display -eq 1 ]]; then : >"$windows/$dir/fake_ddc_per_display.txt"
+  else rm -f "$windows/$dir/fake_ddc_per_display.txt"; fi
+done
 for arch in x86 x64; do
   build=build/windows
   [[ $arch = x64 ]] && build=build/windows-x64
@@ -153,6 +164,8 @@ cat <<EOF
 The try-it prefix is ready: $shown/prefix (64-bit), a simulated DDC/CI monitor behind
 \\\\.\\DISPLAY1 for 64-bit and 32-bit programs alike; its registers are kept in
 $shown/monitor-state.txt (empty it, or run with --fresh, for a new monitor).
+$([[ $per_display -eq 1 ]] && echo "Each display has a monitor of its own (--monitor-per-display)." ||
+  echo "Every display shows that one monitor (--monitor-per-display: one per display).")
 
   $shown/wine $shown/x64/dimora.exe set brightness 70
   $shown/wine $shown/x86/dimora.exe get brightness

@@ -4,7 +4,7 @@
 # detached reaper) even when this script itself is killed.
 #
 #   run_wine.sh [--setup NAME] [--arch win32|win64] [--template DIR] [--desktop WxH]
-#               [--timeout SECONDS] [--system-dll FILE]... [--keep]
+#               [--timeout SECONDS] [--system-dll FILE]... [--system-file FILE]... [--keep]
 #               [--compositor] -- PROGRAM.exe [ARGS...]
 #   run_wine.sh [options] --group GROUP [--build DIR]
 #               shorthand for -- DIR/tests/wine/bin/wine_host.exe GROUP, with DIR's template prefix
@@ -22,6 +22,8 @@
 # --desktop WxH runs the program inside a Wine virtual desktop of that size.
 # --system-dll FILE copies FILE into the prefix's system directory of the DLL's own architecture:
 # system32, or syswow64 for a 32-bit DLL in a win64 prefix (where system32 holds the 64-bit DLLs).
+# --system-file FILE copies FILE into every system directory of the prefix (the files that set
+# up the fake dxva2.dll beside it: fake_ddc_state.txt, fake_ddc_per_display.txt).
 # Prefixes report Windows 10 (the Windows builds of Node refuse Wine's default, Windows 7).
 # --dotnet keeps Wine's mscoree enabled for the program: a .NET runtime loads its IL-only assemblies
 # with LoadLibrary, which Wine completes through mscoree ("Module not found" without it).
@@ -192,7 +194,7 @@ fi
 # ---- arguments ----
 
 setup=xvfb1 template="" desktop="" program_timeout=$DEFAULT_PROGRAM_TIMEOUT_S keep=0 group="" build=""
-arch="" system_dlls=()
+arch="" system_dlls=() system_files=()
 dotnet=0
 compositor=0
 while [ $# -gt 0 ]; do
@@ -201,6 +203,7 @@ while [ $# -gt 0 ]; do
     --template) template=${2:?}; shift 2 ;;
     --arch) arch=${2:?}; shift 2 ;;
     --system-dll) system_dlls+=("$(realpath -m "${2:?}")"); shift 2 ;;
+    --system-file) system_files+=("$(realpath -m "${2:?}")"); shift 2 ;;
     --desktop) desktop=${2:?}; shift 2 ;;
     --timeout) program_timeout=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
@@ -399,6 +402,12 @@ for dll in "${system_dlls[@]}"; do
   system_dir=system32
   [ "$arch" = win64 ] && [ "$(pe_arch "$dll")" = win32 ] && system_dir=syswow64
   cp -f "$dll" "$WINEPREFIX/drive_c/windows/$system_dir/" || exit $EXIT_ENV
+done
+for file in "${system_files[@]}"; do
+  for system_dir in system32 syswow64; do
+    [ -d "$WINEPREFIX/drive_c/windows/$system_dir" ] || continue
+    cp -f "$file" "$WINEPREFIX/drive_c/windows/$system_dir/" || exit $EXIT_ENV
+  done
 done
 t_prefix=$(seconds_since "$t_start")
 

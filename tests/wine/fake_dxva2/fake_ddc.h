@@ -81,7 +81,8 @@ void FakeDdc_SetReadWriteLatency(uint32_t read_ms, uint32_t write_ms);
 // Off after a reset: physical monitor i of every display is register file i. On: each display has
 // its own physical monitors, those of DISPLAYn being register files (n - 1) * count + i for a
 // physical count `count` (the handle's index in the log too); binding fails where that passes
-// kFakeDdcMaxPhysical.
+// kFakeDdcMaxPhysical. A file fake_ddc_per_display.txt beside the DLL switches it on at load
+// (scripts/try.sh --monitor-per-display); fake_ddc_state.txt there keeps the registers.
 void FakeDdc_SetMonitorPerDisplay(int on);
 // A monitor that lies, as real ones do (all off after a reset):
 struct FakeDdcLies {

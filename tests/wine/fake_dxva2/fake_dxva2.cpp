@@ -122,21 +122,23 @@ void ResetMonitor(SimMonitor& m) {
   for (Register& r : m.serial) r = Register{0, 0, 0};
 }
 
-// Persistent registers, for trying the tools by hand: when a file named fake_ddc_state.txt lies
-// beside this DLL, the registers start from it and every successful write saves them there, so
-// that one process sees what another set. The tests never create it.
-std::wstring StatePath() {
+// Files beside this DLL that set it up for trying the tools by hand (the tests never create
+// them). fake_ddc_state.txt: persistent registers; the registers start from it and every
+// successful write saves them there, so that one process sees what another set.
+// fake_ddc_per_display.txt: each display has its own physical monitor from the start, as after
+// FakeDdc_SetMonitorPerDisplay(1).
+std::wstring BesideThisDll(const wchar_t* name) {
   HMODULE self = nullptr;
   wchar_t path[MAX_PATH];
   if (!GetModuleHandleExW(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          reinterpret_cast<LPCWSTR>(&StatePath), &self) ||
+          reinterpret_cast<LPCWSTR>(&BesideThisDll), &self) ||
       GetModuleFileNameW(self, path, MAX_PATH) - 1 >= MAX_PATH - 1) {
     return L"";
   }
   std::wstring file = path;
   file.resize(file.find_last_of(L"\\/") + 1);
-  file += L"fake_ddc_state.txt";
+  file += name;
   return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES ? L"" : file;
 }
 
@@ -202,8 +204,9 @@ State& S() {
   if (g_state == nullptr) {
     g_state = new State;
     for (SimMonitor& m : g_state->monitors) ResetMonitor(m);
-    g_state_path = StatePath();
+    g_state_path = BesideThisDll(L"fake_ddc_state.txt");
     if (!g_state_path.empty()) LoadState(*g_state);
+    g_state->monitor_per_display = !BesideThisDll(L"fake_ddc_per_display.txt").empty();
   }
   return *g_state;
 }

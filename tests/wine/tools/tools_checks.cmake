@@ -87,3 +87,24 @@ add_tools_wine_test(wine_tools_zonara_host_errors xvfb1 zonara_host_errors)
 add_tools_wine_test(wine_tools_zonara_host_displays dummy2 zonara_host_displays)
 add_tools_wine_test(wine_tools_zonara_host xvfb1 zonara_host
   --screenshot ${CMAKE_BINARY_DIR}/zonara_host_highlight.png DRIVER --compositor)
+
+# The files that scripts/try.sh lays beside the fake: registers from fake_ddc_state.txt (here
+# register file 1 at brightness 70) and, with fake_ddc_per_display.txt, one monitor per display,
+# DISPLAY2's being register file 1; without it every display shows register file 0.
+set(TRY_FILES_DIR ${CMAKE_CURRENT_BINARY_DIR}/try-files)
+file(WRITE ${TRY_FILES_DIR}/fake_ddc_state.txt "vcp 1 16 0 0 70 100\n")
+file(WRITE ${TRY_FILES_DIR}/fake_ddc_per_display.txt "")
+foreach(mode per_display shared)
+  set(files --system-file ${TRY_FILES_DIR}/fake_ddc_state.txt)
+  if(mode STREQUAL "per_display")
+    list(APPEND files --system-file ${TRY_FILES_DIR}/fake_ddc_per_display.txt)
+    set(expected "DISPLAY1: brightness current=50 [^\n]*\n[^\n]*DISPLAY2: brightness current=70 ")
+  else()
+    set(expected "DISPLAY1: brightness current=50 [^\n]*\n[^\n]*DISPLAY2: brightness current=50 ")
+  endif()
+  add_test(NAME wine_tools_dimora_try_monitor_${mode}
+    COMMAND bash ${WINE_DRIVER} --setup dummy2 --arch ${WINE_ARCH} --template ${WINE_TEMPLATE}
+      --system-dll ${WINE_SYSTEM_DXVA2} ${files} -- ${TOOLS_STAGE_DIR}/dimora.exe get brightness --all)
+  set_tests_properties(wine_tools_dimora_try_monitor_${mode} PROPERTIES FIXTURES_REQUIRED wine_prefix
+    TIMEOUT 120 LABELS wine PASS_REGULAR_EXPRESSION "${expected}")
+endforeach()

@@ -184,11 +184,13 @@ void RunZonaraHostTourGroup(const wine_host::Options&) {
     return;
   }
   const std::wstring log_path = TempPath(L"zonara_host_tour.log");
+  // The frames show the host's log window, which names the history file: one on the prefix's own
+  // drive, not in the build folder of whoever records the demo.
   Running host;
   if (!Check(StartTool(L"zonara-host.exe",
                        {L"--template", Widen(Format("0=%d", kTourTemplates[0])), L"--template",
                         Widen(Format("1=%d", kTourTemplates[1])), L"--log", log_path,
-                        L"--exit-after-ms", L"90000"},
+                        L"--history", L"C:\\zonara-history.json", L"--exit-after-ms", L"90000"},
                        &host),
              "zonara-host.exe starts"))
     return;
