@@ -12,8 +12,10 @@ packages=(
   mono-mcs imagemagick fonts-dejavu-core zip unzip
   nlohmann-json3-dev
   xcompmgr python3 python3-xlib
-  # llvm-dlltool, lld-link and llvm-symbolizer (MSVC import libraries and host, symbols), signing
-  llvm-14 lld-14 osslsigncode openssl
+  # clang-14 (above) and ld.lld-14 build the Windows binaries against mingw-w64's headers and
+  # libraries; llvm-dlltool, lld-link, llvm-symbolizer and llvm-pdbutil (MSVC import libraries and
+  # host, symbols and PDBs), signing
+  clang-14 llvm-14 lld-14 osslsigncode openssl
 )
 # npm fetches the Windows builds of Node and koffi for the Node package's tests; any nodejs that
 # brings npm will do (a NodeSource nodejs provides it too).

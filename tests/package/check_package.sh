@@ -50,7 +50,7 @@ done
 [[ $status -eq 0 ]] && echo "PASS the package holds both architectures in the runtimes/, tools/, lib/ and symbols/ layout"
 
 # The package stands alone: its READMEs name only what it holds, its licence is the project's.
-python3 "$source/tests/package/check_readme_paths.py" "$stage" README.md INSTALL.md tools/README.md || status=1
+python3 "$source/tests/package/check_readme_paths.py" --label "the zip's" "$stage" README.md INSTALL.md tools/README.md || status=1
 cmp -s "$stage/LICENSE" "$source/LICENSE" && echo "PASS the package carries the project's LICENSE" ||
   fail "the package carries the project's LICENSE"
 templates=$(ls "$source"/docs/templates/*.svg | wc -l)
@@ -106,13 +106,13 @@ if [[ -n $packages ]]; then
     mkdir -p "$work/nupkg" && unzip -q -o "$nupkg" -d "$work/nupkg"
     grep -q '<license type="expression">MIT</license>' "$work/nupkg/Vemo.Interop.nuspec" &&
       echo "PASS the NuGet package declares the licence MIT" || fail "the NuGet package declares the licence MIT"
-    python3 "$source/tests/package/check_readme_paths.py" "$work/nupkg" README.md || status=1
+    python3 "$source/tests/package/check_readme_paths.py" --label "the NuGet package's" "$work/nupkg" README.md || status=1
   fi
   if [[ -n $tarball ]]; then
     mkdir -p "$work/npm" && tar -xzf "$tarball" -C "$work/npm"
     cmp -s "$work/npm/package/LICENSE" "$source/LICENSE" &&
       echo "PASS the npm package carries the project's LICENSE" || fail "the npm package carries the project's LICENSE"
-    python3 "$source/tests/package/check_readme_paths.py" "$work/npm/package" README.md || status=1
+    python3 "$source/tests/package/check_readme_paths.py" --label "the npm package's" "$work/npm/package" README.md || status=1
   fi
   declare -A npm_arch=([win-x86]=ia32 [win-x64]=x64)
   for rid in win-x86 win-x64; do

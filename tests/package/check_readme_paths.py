@@ -7,7 +7,7 @@ any other `<...>` and `*` for any name. Code blocks are commands and programs a 
 beside the package, and are left out, as are paths after `<!-- not in the package: PATH ... -->`
 (what a reader's own project makes, such as a publish folder).
 
-    check_readme_paths.py ROOT MARKDOWN...   (MARKDOWN relative to ROOT)
+    check_readme_paths.py [--label NAME] ROOT MARKDOWN...   (MARKDOWN relative to ROOT)
 """
 import glob
 import os
@@ -50,12 +50,16 @@ def present(root, folder, path):
 
 
 def main():
-    root, *markdown = sys.argv[1:]
+    args = sys.argv[1:]
+    label = ""
+    if args[:1] == ["--label"]:
+        label, args = args[1] + " ", args[2:]
+    root, *markdown = args
     failed = 0
     for rel in markdown:
         path = os.path.join(root, rel)
         if not os.path.isfile(path):
-            print(f"FAIL {rel} is in the package")
+            print(f"FAIL {label}{rel} is in the package")
             failed += 1
             continue
         with open(path, encoding="utf-8") as f:
@@ -63,10 +67,10 @@ def main():
         missing = sorted({p for p in names for e in expansions(p)
                           if not present(root, os.path.dirname(path), e)})
         if missing:
-            print(f"FAIL {rel} names what the package lacks: {', '.join(missing)}")
+            print(f"FAIL {label}{rel} names what the package lacks: {', '.join(missing)}")
             failed += 1
         else:
-            print(f"PASS every one of the {len(set(names))} paths {rel} names is in the package")
+            print(f"PASS every one of the {len(set(names))} paths {label}{rel} names is in the package")
     return 1 if failed else 0
 
 
