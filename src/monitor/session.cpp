@@ -70,7 +70,8 @@ int32_t Attach(SessionRecord& s, plat::Handle* handle) {
   }
   if (s.monitors == nullptr || s.display != display || s.count != count) {
     ReleaseHandles(s);
-    if (count > SIZE_MAX / sizeof(plat::PhysicalMonitor)) return DIMORA_E_NO_ANSWER;
+    if (static_cast<size_t>(count) > SIZE_MAX / sizeof(plat::PhysicalMonitor))
+      return DIMORA_E_NO_ANSWER;
     auto* monitors =
         static_cast<plat::PhysicalMonitor*>(plat::HeapAlloc(count * sizeof(plat::PhysicalMonitor)));
     if (monitors == nullptr) return DIMORA_E_NO_ANSWER;
