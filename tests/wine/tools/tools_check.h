@@ -41,6 +41,7 @@ struct Running {
   DWORD id = 0;
   std::wstring out_path, err_path;
 };
+// exe: a program of the stage by name, or a full path.
 bool StartTool(const wchar_t* exe, const std::vector<std::wstring>& args, Running* out);
 // Waits for it to end; returns false on timeout (the process is then terminated).
 bool WaitTool(Running& running, DWORD timeout_ms, DWORD* exit_code);

@@ -69,7 +69,10 @@ bool StartTool(const wchar_t* exe, const std::vector<std::wstring>& args, Runnin
   options.std_output = out_file.get();
   options.std_error = err_file.get();
   options.working_dir = g_paths.stage;
-  if (!out->process.Start(g_paths.stage + L"\\" + exe, args, options)) return false;
+  // A bare name is a program of the stage; a full path (C:\...) is taken as it is.
+  const std::wstring path =
+      exe[0] != L'\0' && exe[1] == L':' ? std::wstring(exe) : g_paths.stage + L"\\" + exe;
+  if (!out->process.Start(path, args, options)) return false;
   out->id = out->process.id();
   return true;
 }

@@ -112,8 +112,16 @@ void RunTour(const std::wstring& log_path) {
   std::vector<std::wstring> args = {L"tour",           events.names()[0], events.names()[1],
                                     events.names()[2], events.names()[3], std::to_wstring(kStepMs)};
   args.insert(args.end(), script.begin(), script.end());
+  // The host's log names the dragged program by its path: one on the prefix's own drive, not in
+  // the build folder of whoever records the demo.
+  const wchar_t* child_path = L"C:\\demo\\drag_child.exe";
+  CreateDirectoryW(L"C:\\demo", nullptr);
   Running child;
-  if (!Check(StartTool(L"drag_child.exe", args, &child), "drag_child.exe starts")) return;
+  if (!Check(CopyFileW((GetPaths().stage + L"\\drag_child.exe").c_str(), child_path, FALSE) &&
+                 StartTool(child_path, args, &child),
+             "drag_child.exe starts")) {
+    return;
+  }
   int frame = 0;
   std::string failure;
   std::vector<Rgb> c;
@@ -189,8 +197,8 @@ void RunZonaraHostTourGroup(const wine_host::Options&) {
   Running host;
   if (!Check(StartTool(L"zonara-host.exe",
                        {L"--template", Widen(Format("0=%d", kTourTemplates[0])), L"--template",
-                        Widen(Format("1=%d", kTourTemplates[1])), L"--log", log_path,
-                        L"--history", L"C:\\zonara-history.json", L"--exit-after-ms", L"90000"},
+                        Widen(Format("1=%d", kTourTemplates[1])), L"--log", log_path, L"--history",
+                        L"C:\\zonara-history.json", L"--exit-after-ms", L"90000"},
                        &host),
              "zonara-host.exe starts"))
     return;
