@@ -168,6 +168,23 @@ SessionCall::~SessionCall() {
 
 using dimora::SessionCall;
 
+namespace {
+
+// The two text calls: the arguments checked, the text read through the session, then copied out.
+int32_t SessionText(DimoraSession session, int32_t (*read)(dimora::SessionRecord&, std::u16string*),
+                    dimora_char16* buffer, int32_t capacity, int32_t* length) noexcept {
+  if (length == nullptr || capacity < 0 || (buffer == nullptr && capacity > 0))
+    return DIMORA_E_ARGUMENT;
+  SessionCall call(session);
+  if (call.status() != DIMORA_OK) return call.status();
+  std::u16string text;
+  const int32_t status = read(call.record(), &text);
+  if (status != DIMORA_OK) return status;
+  return dimora::CopyToBuffer(text, buffer, capacity, length);
+}
+
+}  // namespace
+
 extern "C" {
 
 int32_t DIMORA_CALL Dimora_OpenSession(const dimora_char16* device_name, int32_t physical_index,
@@ -227,26 +244,12 @@ int32_t DIMORA_CALL Dimora_SessionIsOffered(DimoraSession session, const dimora_
 
 int32_t DIMORA_CALL Dimora_SessionGetCapabilities(DimoraSession session, dimora_char16* buffer,
                                                   int32_t capacity, int32_t* length) noexcept {
-  if (length == nullptr || capacity < 0 || (buffer == nullptr && capacity > 0))
-    return DIMORA_E_ARGUMENT;
-  SessionCall call(session);
-  if (call.status() != DIMORA_OK) return call.status();
-  std::u16string text;
-  const int32_t status = dimora::SessionCapabilities(call.record(), &text);
-  if (status != DIMORA_OK) return status;
-  return dimora::CopyToBuffer(text, buffer, capacity, length);
+  return SessionText(session, dimora::SessionCapabilities, buffer, capacity, length);
 }
 
 int32_t DIMORA_CALL Dimora_SessionGetSerialNumber(DimoraSession session, dimora_char16* buffer,
                                                   int32_t capacity, int32_t* length) noexcept {
-  if (length == nullptr || capacity < 0 || (buffer == nullptr && capacity > 0))
-    return DIMORA_E_ARGUMENT;
-  SessionCall call(session);
-  if (call.status() != DIMORA_OK) return call.status();
-  std::u16string text;
-  const int32_t status = dimora::SessionSerialNumber(call.record(), &text);
-  if (status != DIMORA_OK) return status;
-  return dimora::CopyToBuffer(text, buffer, capacity, length);
+  return SessionText(session, dimora::SessionSerialNumber, buffer, capacity, length);
 }
 
 }  // extern "C"

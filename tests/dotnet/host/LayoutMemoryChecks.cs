@@ -11,6 +11,7 @@ using System.Threading.Tasks;
 using Vemo.Interop;
 using Vemo.Interop.Monitors;
 using static Vemo.Tests.Checks;
+using static Vemo.Tests.CheckHelpers;
 
 namespace Vemo.Tests
 {
@@ -84,17 +85,6 @@ namespace Vemo.Tests
             Check(on && three.Select(d => d.DisplayId).SequenceEqual(ids),
                   "LayoutEvents.DisplaysChanged: the third display is back with the id it had before",
                   string.Join(" | ", three?.Select(d => d.DeviceName + " " + d.DisplayId) ?? new string[0]));
-        }
-
-        private static async Task<bool> WaitFor(Func<bool> condition, int ms)
-        {
-            var clock = Stopwatch.StartNew();
-            while (!condition())
-            {
-                if (clock.ElapsedMilliseconds > ms) return false;
-                await Task.Delay(10);
-            }
-            return true;
         }
     }
 }

@@ -13,6 +13,7 @@ using System.Threading;
 using System.Threading.Tasks;
 using Vemo.Interop.Monitors;
 using static Vemo.Tests.Checks;
+using static Vemo.Tests.CheckHelpers;
 
 namespace Vemo.Tests
 {
@@ -26,25 +27,6 @@ namespace Vemo.Tests
         };
 
         public static void Run() => RunAsync().GetAwaiter().GetResult();
-
-        private static async Task<Exception> Fails(Func<Task> call)
-        {
-            try
-            {
-                await call();
-                return null;
-            }
-            catch (Exception e)
-            {
-                return e;
-            }
-        }
-
-        private static uint Register(int monitor, int code)
-        {
-            FakeDdc.FakeDdc_GetRegister(monitor, code, out uint current, out _);
-            return current;
-        }
 
         private static int Count(List<FakeDdcCall> log, string op, int monitor = -2) =>
             log.Count(c => c.Op == op && (monitor == -2 || c.Monitor == monitor));
@@ -322,17 +304,6 @@ namespace Vemo.Tests
                       $"{c.What}: the next call is the exchange alone",
                       $"{e?.Message}; {FakeDdc.Describe(log)}");
             }
-        }
-
-        private static async Task<bool> WaitFor(Func<bool> condition, int ms)
-        {
-            var clock = Stopwatch.StartNew();
-            while (!condition())
-            {
-                if (clock.ElapsedMilliseconds > ms) return false;
-                await Task.Delay(10);
-            }
-            return true;
         }
 
         private static async Task SwitchedOffAndOn(IReadOnlyList<DdcMonitor> all)

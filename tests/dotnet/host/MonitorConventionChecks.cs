@@ -11,6 +11,7 @@ using System.Threading;
 using System.Threading.Tasks;
 using Vemo.Interop.Monitors;
 using static Vemo.Tests.Checks;
+using static Vemo.Tests.CheckHelpers;
 
 namespace Vemo.Tests
 {
@@ -20,25 +21,6 @@ namespace Vemo.Tests
         private const int InFlightMs = 50;  // into a 200 ms write: the call has started, not ended
 
         public static void Run() => RunAsync().GetAwaiter().GetResult();
-
-        private static async Task<Exception> Fails(Func<Task> call)
-        {
-            try
-            {
-                await call();
-                return null;
-            }
-            catch (Exception e)
-            {
-                return e;
-            }
-        }
-
-        private static uint Register(int monitor, int code)
-        {
-            FakeDdc.FakeDdc_GetRegister(monitor, code, out uint current, out _);
-            return current;
-        }
 
         private static List<FakeDdcCall> Traffic() =>
             FakeDdc.Log().Where(c => !c.Op.Contains("PhysicalMonitor")).ToList();
@@ -206,17 +188,6 @@ namespace Vemo.Tests
             {
                 watched.ForegroundChanged -= handler;
             }
-        }
-
-        private static async Task<bool> WaitFor(Func<bool> condition, int ms)
-        {
-            var clock = Stopwatch.StartNew();
-            while (!condition())
-            {
-                if (clock.ElapsedMilliseconds > ms) return false;
-                await Task.Delay(10);
-            }
-            return true;
         }
 
         // await foreach over the display changes while xrandr switches the third output off and on;
