@@ -72,12 +72,15 @@ namespace Vemo.Tests
             layout.DisplaysChanged += (sender, e) => lists.Enqueue(e.Displays);
             await DdcMonitor.GetDisplaysAsync();
             Xrandr.Run("--output", "DUMMY2", "--off");
-            bool off = await WaitFor(() => lists.Any(l => l.Count == 2), 10000);
+            // Right after a change the display configuration may briefly leave a display unnamed
+            // (its id null): the ids come with a later list, as after the return below.
+            bool off = await WaitFor(() => lists.Any(l => l.Count == 2 && l.All(d => d.DisplayId != null)), 10000);
             Xrandr.Run("--output", "DUMMY2", "--mode", "1920x1080", "--right-of", "DUMMY1");
             // Right after a display returns the display configuration may not name it yet: its id
             // comes with a later list.
             bool on = await WaitFor(() => lists.Any(l => l.Count == 3 && l.All(d => d.DisplayId != null)), 10000);
-            IReadOnlyList<DisplayInfo> two = lists.FirstOrDefault(l => l.Count == 2);
+            IReadOnlyList<DisplayInfo> two = lists.FirstOrDefault(l => l.Count == 2 && l.All(d => d.DisplayId != null))
+                                             ?? lists.FirstOrDefault(l => l.Count == 2);
             IReadOnlyList<DisplayInfo> three = lists.LastOrDefault(l => l.Count == 3);
             Check(off && two.Select(d => d.DisplayId).SequenceEqual(ids.Take(2)),
                   "LayoutEvents.DisplaysChanged: the two displays left keep their ids",
